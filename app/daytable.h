@@ -1,0 +1,23 @@
+// The day table loaded from the data file: one date label and 96 quarter-hour readings per day,
+// in tenths of a watt-hour, with the per-slot and overall maxima that scale the views.
+#pragma once
+#include <array>
+#include <cstdint>
+
+constexpr int32_t slotsperday = 96;
+constexpr int32_t labelsize = 12; // 11 characters and the terminating zero
+
+extern int32_t daycount;
+extern char (*daylabels)[labelsize]; // daycount labels
+extern float* readings;              // daycount x 96; reading s of day d at d * 96 + s
+extern std::array<int32_t, slotsperday> slotmax;
+extern int32_t overallmax;
+
+// Loads "quodata.txt" from the working directory. 0 when loaded; -1 after a message box.
+int32_t loaddata();
+// The same for a file of the caller's choice.
+int32_t loaddatafile(const char* path);
+
+inline float reading(int32_t day, int32_t slot) {
+    return readings[static_cast<int64_t>(day) * slotsperday + slot];
+}

@@ -1,0 +1,18 @@
+// The drawing steps of one picture, run while the frame is locked.
+#pragma once
+#include <cstdint>
+
+// Hour ticks under both views.
+void drawruler();
+// The selected day's 96 readings as bars against each slot's all-time maximum.
+void drawdaygraph();
+// 74 days as rows of colour cells; keeps the selected day inside the window (moves scrolltop).
+void drawdayimage();
+// White lines over the dark hours of the selected day in the image; first and last are the
+// first and last slot with a positive reading.
+void drawmarkers(int32_t first, int32_t last);
+// Date, energy total, household consumption and, in the day graph, time and power of the
+// selected quarter hour. Hands back the first and last producing slot of the selected day.
+void drawreadouts(int32_t* first, int32_t* last);
+// The whole picture: ruler, view, readouts and, in the image view, the markers.
+void drawpicture();

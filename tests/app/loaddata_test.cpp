@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/appstate.h"
+#include "app/daytable.h"
+#include "shell/displaysettings.h"
+
+namespace {
+
+std::string fixturepath(const char* name) {
+    return testing::TempDir() + std::string("quorvex_") + name;
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// One line: label and 96 fields (missing ones "0"), ended by `end`.
+std::string line(const std::string& label, const std::vector<std::string>& fields,
+                 const char* end = "\r\n") {
+    std::string text = label;
+    for (int32_t s = 0; s < slotsperday; ++s) {
+        text += ",";
+        text += s < static_cast<int32_t>(fields.size()) ? fields[s] : "0";
+    }
+    return text + end;
+}
+
+int32_t loadbytes(const char* name, const std::string& bytes) {
+    const std::string path = fixturepath(name);
+    writefile(path, bytes);
+    return loaddatafile(path.c_str());
+}
+
+TEST(LoadData, ReadsLabelsReadingsAndMaxima) {
+    std::string file = line("2003-05-01", {"0.1", "0", "0.02"}) +
+                       line("2003-05-02", {"0.05", "0.3"}) + line("2003-05-03", {});
+    ASSERT_EQ(loadbytes("three", file), 0);
+    EXPECT_EQ(daycount, 3);
+    EXPECT_EQ(curday, 1);
+    EXPECT_EQ(curslot, 47);
+    EXPECT_STREQ(daylabels[0], "2003-05-01");
+    EXPECT_STREQ(daylabels[2], "2003-05-03");
+    EXPECT_EQ(reading(0, 0), 249.0f); // 0.1 x 2500 - 0.5, truncated
+    EXPECT_EQ(reading(0, 2), 49.0f);
+    EXPECT_EQ(reading(1, 1), 749.0f);
+    EXPECT_EQ(slotmax[0], 249);
+    EXPECT_EQ(slotmax[1], 749);
+    EXPECT_EQ(slotmax[2], 49);
+    EXPECT_EQ(slotmax[3], 0);
+    EXPECT_EQ(overallmax, 749);
+}
+
+// A long file where chosen days carry chosen fields in slot 0, to probe the scale of each day
+// range and the field rules on a full-scale day.
+TEST(LoadData, ScalesByDayRangeAndConvertsFields) {
+    struct probe {
+        int32_t day;
+        const char* field;
+        float stored;
+    };
+    const probe probes[] = {
+        {0, "0.1", 249},    {132, "0.1", 249},    {133, "0.1", 999},    {1539, "0.1", 999},
+        {1540, "0.1", 0},   {1561, "0.1", 0},     {1562, "0.1", 999},   {200, "0.0001", 0},
+        {201, "0.0002", 1}, {202, "-0.0003", -3}, {203, "?", 0},        {204, "?0.5", 0},
+        {205, "", 0},       {206, "abc", 0},      {207, "0.0125", 124}, {208, "1e300", 1e9f},
+        {209, "nan", 0},    {210, "-inf", -1e9f},
+    };
+    std::vector<std::string> fields(1563, "0");
+    for (const probe& p : probes) {
+        fields[p.day] = p.field;
+    }
+    std::string file;
+    for (int32_t d = 0; d < 1563; ++d) {
+        file += line("day" + std::to_string(d), {fields[d]});
+    }
+    ASSERT_EQ(loadbytes("long", file), 0);
+    ASSERT_EQ(daycount, 1563);
+    EXPECT_EQ(curday, 781);
+    for (const probe& p : probes) {
+        EXPECT_EQ(reading(p.day, 0), p.stored) << "day " << p.day << " field " << p.field;
+    }
+    EXPECT_EQ(slotmax[0], 1000000000); // the absurd field is held at the limit
+    EXPECT_EQ(slotmax[1], 0);
+}
+
+TEST(LoadData, NegativeAndMissingReadingsLeaveTheMaximaAlone) {
+    std::vector<std::string> fields(96, "?");
+    fields[10] = "-0.2";
+    ASSERT_EQ(loadbytes("negative", line("a", fields) + line("b", {"0", "0"})), 0);
+    EXPECT_EQ(reading(0, 10), -500.0f);
+    EXPECT_EQ(slotmax[10], 0);
+    EXPECT_EQ(overallmax, 0);
+}
+
+TEST(LoadData, CountsDaysByCarriageReturnsAlone) {
+    // The last line has no carriage return: not counted, not read.
+    ASSERT_EQ(loadbytes("tail", line("a", {"1"}) + line("b", {"2"}) + line("c", {"3"}, "")), 0);
+    EXPECT_EQ(daycount, 2);
+    EXPECT_STREQ(daylabels[1], "b");
+
+    // Bare carriage returns: the byte after each one is discarded, so later labels lose their
+    // first character.
+    ASSERT_EQ(loadbytes("bare", line("xa", {"1"}, "\r") + line("xb", {"2"}, "\r") +
+                                    line("xc", {"3"}, "\r")),
+              0);
+    EXPECT_EQ(daycount, 3);
+    EXPECT_STREQ(daylabels[0], "xa");
+    EXPECT_STREQ(daylabels[1], "b");
+    EXPECT_STREQ(daylabels[2], "c");
+    EXPECT_EQ(reading(2, 0), 7499.0f);
+}
+
+TEST(LoadData, CutsLongLabelsAndFields) {
+    std::vector<std::string> fields = {"0.1" + std::string(400, '0'), "0.2"};
+    ASSERT_EQ(loadbytes("long", line("exactly11ch", {}) + line("far-too-long-label", fields)), 0);
+    EXPECT_STREQ(daylabels[0], "exactly11ch");
+    EXPECT_STREQ(daylabels[1], "far-too-lon");
+    EXPECT_EQ(reading(1, 0), 249.0f);
+    EXPECT_EQ(reading(1, 1), 499.0f); // the field after the cut one is read as usual
+}
+
+TEST(LoadData, ShortAndLongLinesStayOnTheirOwnDay) {
+    std::vector<std::string> hundred(100, "0.1");
+    std::string file = "short,0.1,0.2\r\n" + line("next", {"0.3"}) + line("extra", hundred) +
+                       "nocomma\r\n" + line("last", {"0.4"});
+    ASSERT_EQ(loadbytes("short", file), 0);
+    ASSERT_EQ(daycount, 5);
+    EXPECT_EQ(reading(0, 1), 499.0f);
+    EXPECT_EQ(reading(0, 2), 0.0f);
+    EXPECT_EQ(reading(0, 95), 0.0f);
+    EXPECT_STREQ(daylabels[1], "next");
+    EXPECT_EQ(reading(1, 0), 749.0f);
+    EXPECT_EQ(reading(2, 95), 249.0f); // the readings beyond the 96th are ignored
+    EXPECT_STREQ(daylabels[3], "nocomma");
+    EXPECT_EQ(reading(3, 0), 0.0f);
+    EXPECT_STREQ(daylabels[4], "last");
+    EXPECT_EQ(reading(4, 0), 999.0f);
+}
+
+TEST(LoadData, FileEndingInsideALineLeavesTheRestEmpty) {
+    // The second carriage return is swallowed as the byte after the first, so the parse of
+    // the third counted day meets the end of the file.
+    ASSERT_EQ(loadbytes("swallowed", "a,0.1\r\r" + line("b", {"0.2"})), 0);
+    ASSERT_EQ(daycount, 3);
+    EXPECT_STREQ(daylabels[0], "a");
+    EXPECT_STREQ(daylabels[1], "b");
+    EXPECT_EQ(reading(1, 0), 499.0f);
+    EXPECT_STREQ(daylabels[2], "");
+    EXPECT_EQ(reading(2, 0), 0.0f);
+}
+
+TEST(LoadData, RefusesMissingAndDaylessFiles) {
+    struct refusal {
+        const char* name;
+        const char* bytes; // null: no file at all
+        const char* message;
+    };
+    const refusal cases[] = {
+        {"missing", nullptr, "cannot open"},
+        {"empty", "", "holds no complete day"},
+        {"nocr", "a,1,2,3\n", "holds no complete day"},
+    };
+    apptitle = "Title for test";
+    for (const refusal& c : cases) {
+        const std::string path = fixturepath(c.name);
+        std::remove(path.c_str());
+        if (c.bytes != nullptr) {
+            writefile(path, c.bytes);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loaddatafile(path.c_str()), -1) << c.name;
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("Title for test: "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        EXPECT_NE(shown.find(path), std::string::npos) << shown;
+    }
+}
+
+} // namespace
