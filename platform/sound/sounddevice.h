@@ -1,0 +1,107 @@
+// The sound device: one output of 44100 Hz 16-bit stereo into which every playing secondary
+// buffer (a looping ring of PCM data) is mixed, with a primary buffer that carries the output
+// volume. Any thread may call these operations; each device guards its state with a mutex of
+// its own, which its output (a thread of SDL's or of ours) also takes while it mixes.
+#pragma once
+#include "platform/core/wintypes.h"
+
+#include <cstdint>
+
+// Results. Negative values are failures.
+constexpr int32_t DS_OK = 0;
+constexpr int32_t DSERR_INVALIDPARAM = (int32_t)0x80D20001; // bad handle, record, size or flag
+constexpr int32_t DSERR_INVALIDCALL = (int32_t)0x80D20002;  // not offered on this buffer
+constexpr int32_t DSERR_OUTOFMEMORY = (int32_t)0x80D20003;  // allocation failed or table full
+constexpr int32_t DSERR_NODRIVER = (int32_t)0x80D20004;     // the chosen output cannot open
+
+// Cooperative level.
+constexpr uint32_t DSSCL_PRIORITY = 2;
+
+// Buffer descriptor flags.
+constexpr uint32_t DSBCAPS_PRIMARYBUFFER = 0x00000001;
+constexpr uint32_t DSBCAPS_LOCSOFTWARE = 0x00000008;
+constexpr uint32_t DSBCAPS_GLOBALFOCUS = 0x00008000;
+constexpr uint32_t DSBCAPS_GETCURRENTPOSITION2 = 0x00010000;
+
+// Play flags and status bits.
+constexpr uint32_t DSBPLAY_LOOPING = 1;
+constexpr uint32_t DSBSTATUS_PLAYING = 1;
+constexpr uint32_t DSBSTATUS_LOOPING = 4;
+
+// Volume of the primary buffer in hundredths of a decibel.
+constexpr int32_t DSBVOLUME_MIN = -10000; // silence
+constexpr int32_t DSBVOLUME_MAX = 0;
+
+constexpr uint16_t WAVE_FORMAT_PCM = 1;
+constexpr uint32_t DSBUFFERDESC_SIZE = 20;  // the value callers put in dsbufferdesc::size
+constexpr uint32_t DSBSIZE_MAX = 16u << 20; // largest secondary buffer in bytes
+
+// The output every device mixes to.
+constexpr int32_t DSOUTPUT_RATE = 44100;
+constexpr int32_t DSOUTPUT_CHANNELS = 2;
+
+// PCM format of a secondary buffer: 8-bit unsigned or 16-bit signed little-endian samples,
+// channels interleaved (left first).
+struct dswaveformat {
+    uint16_t formattag;     // WAVE_FORMAT_PCM
+    uint16_t channels;      // 1 or 2
+    uint32_t samplespersec; // 100 to 200000
+    uint16_t blockalign;    // channels * bitspersample / 8
+    uint32_t bytespersec;   // blockalign * samplespersec
+    uint16_t bitspersample; // 8 or 16
+    uint16_t extrasize;     // 0; not examined
+};
+
+struct dsbufferdesc {
+    uint32_t size;              // DSBUFFERDESC_SIZE
+    uint32_t flags;             // DSBCAPS_*
+    uint32_t bufferbytes;       // 0 for the primary buffer
+    uint32_t reserved;          // 0
+    const dswaveformat* format; // none for the primary buffer
+};
+
+struct dsdevice;
+struct dsbuffer;
+
+// Opens the default device (deviceid none) on the process's output choice (see
+// soundtestcontrol.h; by default SDL audio, else a silent output at the real rate).
+// 0 and *device, or DSERR_INVALIDPARAM, DSERR_OUTOFMEMORY, DSERR_NODRIVER.
+int32_t dscreate(const void* deviceid, dsdevice** device);
+// Records the window and level; only DSSCL_PRIORITY is offered. 0 or DSERR_INVALIDPARAM.
+int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t level);
+// Drops the caller's reference and the primary buffer. Secondary buffers that are still
+// alive keep the device and its output running until they are released too.
+int32_t dsreleasedevice(dsdevice* device);
+
+// Creates the primary buffer (DSBCAPS_PRIMARYBUFFER, 0 bytes, no format; a second request
+// returns the same buffer) or a secondary buffer (a PCM format and a size that is a positive
+// multiple of its block alignment, at most DSBSIZE_MAX). The new secondary buffer is silent
+// (0x80 for 8-bit, 0 for 16-bit), stopped, at position 0.
+// 0 and *buffer, or DSERR_INVALIDPARAM, DSERR_OUTOFMEMORY.
+int32_t dscreatebuffer(dsdevice* device, const dsbufferdesc* desc, dsbuffer** buffer);
+// Stops and frees a secondary buffer, or drops the primary buffer (its volume returns to 0).
+int32_t dsreleasebuffer(dsbuffer* buffer);
+
+// Starts looped playback from the current position; reserved and priority must be 0 and flags
+// DSBPLAY_LOOPING (playing once is not offered). Playing the primary buffer only marks it
+// playing: the output runs while the device is open.
+int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t flags);
+int32_t dsstop(dsbuffer* buffer);
+// DSBSTATUS_PLAYING | DSBSTATUS_LOOPING while playing, else 0.
+int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status);
+// Byte positions in the ring: play is the next byte the output will take; everything the
+// output has taken is gone, so the write position equals the play position. Either pointer
+// may be none. Secondary buffers only.
+int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write);
+// position below the buffer size; it is rounded down to a whole frame.
+int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position);
+// Primary buffer only: -10000 (silence) to 0 (the samples as mixed).
+int32_t dssetvolume(dsbuffer* buffer, int32_t volume);
+
+// Grants bytes of the ring from offset: span 1 up to the ring end, span 2 from byte 0 when the
+// region wraps (else none and 0). offset below the size, bytes at most the size (0 gives an
+// empty span 1), flags 0. The spans hold the ring's current data; what is written there reaches
+// the output at dsunlock, which takes the same spans back.
+int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, uint32_t* bytes1,
+               void** span2, uint32_t* bytes2, uint32_t flags);
+int32_t dsunlock(dsbuffer* buffer, void* span1, uint32_t bytes1, void* span2, uint32_t bytes2);

@@ -1,0 +1,82 @@
+// Records and tables shared by the sound device's sources. Not for callers.
+#pragma once
+#include "platform/sound/sounddevice.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// Covers the mixing buffer, the stream buffers and a primary buffer of one device.
+constexpr int32_t DSBUFFERSLOTS = 320;
+constexpr int32_t DSDEVICESLOTS = 4;
+// Output frames mixed per pass into a scratch block.
+constexpr int32_t DSMIXCHUNK = 1024;
+
+// A secondary buffer plays from ring; a lock hands out the same offsets of shadow, and unlock
+// copies them back into ring under the device mutex. So the caller's writes never meet the
+// output's reads: the output only reads ring, and only under the mutex.
+struct dsbuffer {
+    int32_t inuse;
+    int32_t primary;
+    dsdevice* device;
+    uint8_t* ring;
+    uint8_t* shadow;
+    uint32_t bytes;
+    uint32_t rate;
+    uint32_t channels;
+    uint32_t samplebytes;
+    uint32_t blockalign;
+    uint32_t silence;
+    int32_t playing;
+    uint32_t frame; // play position in frames
+    uint32_t phase; // fraction of a frame, 32 bits
+    uint64_t step;  // frames per output frame, 32 fraction bits
+};
+
+struct dsdevice {
+    std::mutex lock; // guards every field below but inuse, and the device's buffers
+    std::atomic<int32_t> inuse;
+    int32_t ownerref;    // 1 until dsreleasedevice
+    int32_t livebuffers; // secondary buffers not yet released
+    int32_t retiring;    // set by the call that closes the device
+    int32_t output;
+    windowhandle window;
+    uint32_t level;
+    dsbuffer* primarybuffer;
+    int32_t volume;
+    int32_t gain; // 65536 * 10^(volume / 2000)
+    // SDL output.
+    SDL_AudioDeviceID sdldevice;
+    // Silent output.
+    std::thread silentthread;
+    std::atomic<int32_t> silentstop;
+    std::array<dsbuffer, DSBUFFERSLOTS> buffers;
+};
+
+extern std::array<dsdevice, DSDEVICESLOTS> sounddevices;
+extern std::atomic<int32_t> soundoutputchoice;
+
+// Mixes frames output frames of every playing secondary buffer of the device into out
+// (interleaved stereo) and advances their positions. The caller holds device->lock.
+void mixdevice(dsdevice* device, int16_t* out, int32_t frames);
+// Output gain for a volume in hundredths of a decibel.
+int32_t volumegain(int32_t volume);
+
+// Opens the output the process chose for the device: 0, or DSERR_NODRIVER.
+int32_t openoutput(dsdevice* device);
+// Stops the output; afterwards nothing mixes for the device. Not under device->lock.
+void closeoutput(dsdevice* device);
+
+// The armed failure of the operation, consumed by this call, or 0.
+int32_t takefailure(uint32_t operation);
+
+// Handle checks: the record when the pointer is a live record of the tables, else none.
+// findbuffer returns with the buffer's device lock held when it finds the buffer.
+dsdevice* finddevice(dsdevice* device);
+dsbuffer* findbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held);
+// Frees the device once neither the caller nor a secondary buffer holds it. Not under lock.
+void retiredevice(dsdevice* device);
