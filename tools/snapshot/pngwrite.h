@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// Writes width x height 0x00RRGGBB pixels (pitch in pixels) as an 8-bit RGB PNG.
+// 0 on success; -1 with a message on stderr.
+int32_t writepng(const char* path, const uint32_t* pixels, int32_t width, int32_t height,
+                 int32_t pitch);
