@@ -45,7 +45,6 @@ void retiredevice(dsdevice* device) {
         }
         device->primarybuffer = nullptr;
         device->retiring = 0;
-        device->output = -1;
     }
     device->inuse.store(0, std::memory_order_release);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 std::atomic<int32_t> soundoutputchoice{DSOUTPUT_DEFAULT};
 
@@ -72,9 +73,21 @@ void opensilent(dsdevice* device) {
     device->silentthread = std::thread(silentloop, device);
 }
 
+// A program may end with a device open (an emergency exit, or buffers never released): stop
+// every output thread before the tables are destroyed, as a running thread would end the
+// process with an error.
+void closeoutputsatexit() {
+    for (dsdevice& device : sounddevices) {
+        if (device.inuse.load(std::memory_order_acquire) != 0) {
+            closeoutput(&device);
+        }
+    }
+}
 } // namespace
 
 int32_t openoutput(dsdevice* device) {
+    static const int registered = std::atexit(closeoutputsatexit);
+    (void)registered;
     const int32_t choice = soundoutputchoice.load();
     if (choice == DSOUTPUT_HEADLESS) {
         device->output = DSOUTPUT_HEADLESS;
@@ -103,11 +116,13 @@ void closeoutput(dsdevice* device) {
         // Waits for a running callback; it takes device->lock, so this must not hold it.
         SDL_CloseAudioDevice(device->sdldevice);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device->sdldevice = 0;
     } else if (device->output == DSOUTPUT_SILENT) {
         device->silentstop.store(1, std::memory_order_release);
         device->silentthread.join();
     }
+    std::lock_guard<std::mutex> guard(device->lock);
+    device->output = -1;
+    device->sdldevice = 0;
 }
 
 int32_t dsselectoutput(int32_t output) {

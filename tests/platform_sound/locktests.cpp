@@ -83,7 +83,13 @@ TEST_F(soundlock, badRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(dsunlock(buffer, span1, bytes1, span2, 16385), DSERR_INVALIDPARAM);
     EXPECT_EQ(dsunlock(buffer, nullptr, 0, nullptr, 0), DSERR_INVALIDPARAM);
 
-    // None of the refused unlocks reached the ring: it still plays silence.
+    // None of the refused unlocks reached the ring: a new lock shows silence, and so does
+    // the output.
+    ASSERT_EQ(dsunlock(buffer, span1, 0, nullptr, 0), DS_OK);
+    ASSERT_EQ(dslock(buffer, 16000, 1000, &span1, &bytes1, &span2, &bytes2, 0), DS_OK);
+    EXPECT_EQ(static_cast<uint8_t*>(span1)[0], 0);
+    EXPECT_EQ(static_cast<uint8_t*>(span2)[615], 0);
+    ASSERT_EQ(dsunlock(buffer, span1, 0, nullptr, 0), DS_OK);
     ASSERT_EQ(dssetcurrentposition(buffer, 16000), DS_OK);
     ASSERT_EQ(dsplay(buffer, 0, 0, DSBPLAY_LOOPING), DS_OK);
     const std::vector<int16_t> out = step(250);
