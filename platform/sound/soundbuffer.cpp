@@ -11,7 +11,7 @@ constexpr uint32_t knownflags =
     DSBCAPS_PRIMARYBUFFER | DSBCAPS_LOCSOFTWARE | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
 
 bool validformat(const dswaveformat& format) {
-    if (format.formattag != WAVE_FORMAT_PCM || (format.channels != 1 && format.channels != 2) ||
+    if (format.formattag != DSFORMAT_PCM || (format.channels != 1 && format.channels != 2) ||
         (format.bitspersample != 8 && format.bitspersample != 16) || format.samplespersec < 100 ||
         format.samplespersec > 200000) {
         return false;

@@ -32,7 +32,7 @@ constexpr uint32_t DSBSTATUS_LOOPING = 4;
 constexpr int32_t DSBVOLUME_MIN = -10000; // silence
 constexpr int32_t DSBVOLUME_MAX = 0;
 
-constexpr uint16_t WAVE_FORMAT_PCM = 1;
+constexpr uint16_t DSFORMAT_PCM = 1;
 constexpr uint32_t DSBUFFERDESC_SIZE = 20;  // the value callers put in dsbufferdesc::size
 constexpr uint32_t DSBSIZE_MAX = 16u << 20; // largest secondary buffer in bytes
 
@@ -43,7 +43,7 @@ constexpr int32_t DSOUTPUT_CHANNELS = 2;
 // PCM format of a secondary buffer: 8-bit unsigned or 16-bit signed little-endian samples,
 // channels interleaved (left first).
 struct dswaveformat {
-    uint16_t formattag;     // WAVE_FORMAT_PCM
+    uint16_t formattag;     // DSFORMAT_PCM
     uint16_t channels;      // 1 or 2
     uint32_t samplespersec; // 100 to 200000
     uint16_t blockalign;    // channels * bitspersample / 8

@@ -18,7 +18,7 @@ inline windowhandle testwindow() {
 
 inline dswaveformat pcmformat(uint16_t channels, uint16_t bits, uint32_t rate) {
     const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-    return dswaveformat{WAVE_FORMAT_PCM, channels, rate, align, align * rate, bits, 0};
+    return dswaveformat{DSFORMAT_PCM, channels, rate, align, align * rate, bits, 0};
 }
 
 inline dsbufferdesc secondarydesc(const dswaveformat* format, uint32_t bytes) {
