@@ -1,8 +1,16 @@
-#include "platform/core/wintypes.h"
+// Message boxes: the machine's own when it can show one, else a line on stderr.
+#include "platform/core/corestate.h"
 
 #include <cstdio>
 
-int32_t messagebox(windowhandle, const char* text, const char* caption, uint32_t) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+int32_t messagebox(windowhandle owner, const char* text, const char* caption, uint32_t) {
+    if (!livewindow(owner))
+        owner = nullptr;
+    if (!text)
+        text = "";
+    if (!caption)
+        caption = "";
+    if (!activemachine().messagebox(owner, text, caption))
+        std::fprintf(stderr, "%s: %s\n", caption, text);
     return IDOK;
 }

@@ -1,0 +1,82 @@
+// Machine choice of the window core, and the test controls of its headless machine: scripted
+// machine events, a virtual screen, the captured picture and the last message box.
+#pragma once
+#include "platform/core/wintypes.h"
+
+#include <cstdint>
+
+// The machine under the window services: SDL (a real display; the default) or headless.
+constexpr int32_t BACKEND_SDL = 0;
+constexpr int32_t BACKEND_HEADLESS = 1;
+// Result of selectbackend when a window exists or backend is unknown.
+constexpr int32_t CORE_ERR_BADSTATE = -1;
+
+// Chooses the machine; only while no window exists. 0, or CORE_ERR_BADSTATE.
+int32_t selectbackend(int32_t backend);
+int32_t currentbackend();
+
+// Headless only: forgets every window (without messages), class, queued message, script
+// entry, picture and message box, and sets the screen back to 1024 x 768 and the relative
+// mouse off. The hook tables of platformhooks.h are left alone.
+void resetheadless();
+// Size of the headless machine's screen (machinescreensize). Sizes below 1 are ignored.
+void setheadlessscreensize(int32_t width, int32_t height);
+
+// Scripted machine events. They wait in a script of 256 entries and are turned into messages
+// by peekmessage exactly as the SDL machine's events are. Each returns 0, or
+// CORE_ERR_BADSTATE when the script is full. A null or dead window drops the event when it is
+// taken.
+// A key goes down or up: set-1 scan code (0-127), extended 1 for E0 keys, and the character it
+// types on key-down (0 none). A down while the key is held is an automatic repeat.
+int32_t scriptkey(windowhandle window, uint32_t scancode, int32_t extended, int32_t down,
+                  uint32_t character);
+// Text without a key (a composed character): becomes WM_CHAR.
+int32_t scripttext(windowhandle window, uint32_t character);
+// The window gains (1) or loses (0) the focus.
+int32_t scriptfocus(windowhandle window, int32_t gained);
+// The user re-sized the client area.
+int32_t scriptresize(windowhandle window, int32_t clientwidth, int32_t clientheight);
+int32_t scriptminimise(windowhandle window);
+int32_t scriptrestore(windowhandle window);
+// The close button of the frame.
+int32_t scriptclosebutton(windowhandle window);
+// Part of the window must be drawn again.
+int32_t scriptexpose(windowhandle window);
+// The user moved the window: (x, y) is the new screen position of the client origin.
+int32_t scriptmove(windowhandle window, int32_t x, int32_t y);
+// Mouse at client point (x, y), having moved by (dx, dy) counts.
+int32_t scriptmousemove(windowhandle window, int32_t x, int32_t y, int32_t dx, int32_t dy);
+// Wheel notches, positive forward.
+int32_t scriptmousewheel(windowhandle window, int32_t notches);
+// Button 0 left, 1 right, 2 middle, 3 fourth.
+int32_t scriptmousebutton(windowhandle window, int32_t button, int32_t down);
+// Script entries not yet taken.
+int32_t scriptpending();
+
+// Time of the headless machine in milliseconds: the stamp of messages and input hooks.
+void setheadlesstime(uint32_t ms);
+
+// The picture the headless machine showed last: the window's client area (or the whole
+// emulated screen in full screen) as 0x00RRGGBB words, width words a row. count is the
+// number of presentations so far; pixels is null before the first. Valid until the next
+// presentation or reset.
+struct headlesspicture {
+    windowhandle window;
+    int32_t width, height;
+    int32_t fullscreen;
+    int32_t count;
+    const uint32_t* pixels;
+};
+void getheadlesspicture(headlesspicture* out);
+
+// The last message box (texts cut at 4095 characters). count is the number shown so far.
+struct headlessbox {
+    windowhandle owner;
+    const char* caption;
+    const char* text;
+    int32_t count;
+};
+void getheadlessmessagebox(headlessbox* out);
+
+// 1 while relative mouse mode is on.
+int32_t headlessrelativemouse();

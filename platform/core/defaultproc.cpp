@@ -1,0 +1,31 @@
+// Default handling of messages a window procedure passes on.
+#include "platform/core/corestate.h"
+
+constexpr uint32_t SCANCODE_F4 = 0x3E;
+
+int32_t defaultwindowproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
+    if (!livewindow(window))
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        destroywindow(window);
+        return 0;
+    case WM_SYSKEYDOWN: {
+        // Alt+F4 asks to close, through the system command so that the procedure can refuse.
+        const uint32_t key = ((uint32_t)lparam >> 16) & 0x1FF; // scan code and extended bit
+        if (key == SCANCODE_F4 && ((uint32_t)lparam & KEYFLAG_ALT))
+            sendmessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_CLOSE)
+            sendmessage(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_PAINT:
+        window->needpaint = 0;
+        window->neederase = 0;
+        return 0;
+    default:
+        return 0;
+    }
+}

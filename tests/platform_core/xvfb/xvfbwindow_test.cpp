@@ -1,0 +1,197 @@
+// A real SDL window under Xvfb (run through tools/xvfb-run-test): a key typed with xdotool
+// arrives as WM_KEYDOWN with the set-1 scan code and WM_CHAR, and a presented frame reads back
+// exactly in a screenshot taken with ImageMagick's import.
+#include "platform/core/coreheadless.h"
+#include "platform/core/platformhooks.h"
+#include "platform/core/wintypes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+constexpr int32_t CLIENTWIDTH = 200;
+constexpr int32_t CLIENTHEIGHT = 120;
+
+// Red rises to the right, green downwards, blue is a 10-pixel checkerboard.
+static uint32_t patternpixel(int32_t x, int32_t y) {
+    const uint32_t r = (uint32_t)(x * 255 / (CLIENTWIDTH - 1));
+    const uint32_t g = (uint32_t)(y * 255 / (CLIENTHEIGHT - 1));
+    const uint32_t b = ((x / 10 + y / 10) & 1) ? 0xC0 : 0x20;
+    return r << 16 | g << 8 | b;
+}
+
+// The display service stand-in: whatever area is asked for gets the pattern, counted from the
+// area's own corner.
+static int32_t readpattern(int32_t, int32_t, int32_t width, int32_t height, uint32_t* out,
+                           int32_t outpitch) {
+    for (int32_t r = 0; r < height; r++) {
+        uint32_t* row = (uint32_t*)((char*)out + (size_t)r * (size_t)outpitch);
+        for (int32_t c = 0; c < width; c++)
+            row[c] = patternpixel(c, r);
+    }
+    return 0;
+}
+
+static std::vector<windowmessage> keymessages;
+static std::vector<uint32_t> hookkeys;
+
+static int32_t testproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        keymessages.push_back({window, message, wparam, lparam, 0, 0});
+        return 0;
+    case WM_PAINT:
+        screenchanged();
+        break;
+    default:
+        break;
+    }
+    return defaultwindowproc(window, message, wparam, lparam);
+}
+
+// Takes and dispatches messages for about ms milliseconds.
+static void pumpfor(int32_t ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        windowmessage m;
+        while (peekmessage(&m, nullptr, PM_REMOVE)) {
+            translatemessage(&m);
+            dispatchmessage(&m);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Runs a shell command and returns what it printed.
+static std::string runcommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+static std::string firstline(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// Reads a binary PPM (P6, maxval 255) into 0x00RRGGBB words.
+static int32_t parseppm(const std::string& data, int32_t* width, int32_t* height,
+                        std::vector<uint32_t>* pixels) {
+    size_t pos = 0;
+    std::vector<long> fields;
+    if (data.compare(0, 2, "P6") != 0)
+        return 0;
+    pos = 2;
+    while (fields.size() < 3 && pos < data.size()) {
+        if (data[pos] == '#') {
+            pos = data.find('\n', pos);
+            continue;
+        }
+        if (isspace((unsigned char)data[pos])) {
+            pos++;
+            continue;
+        }
+        size_t used = 0;
+        fields.push_back(std::stol(data.substr(pos, 12), &used));
+        pos += used;
+    }
+    if (fields.size() != 3 || fields[2] != 255 || pos >= data.size())
+        return 0;
+    pos++; // the one blank after maxval
+    *width = (int32_t)fields[0];
+    *height = (int32_t)fields[1];
+    const size_t count = (size_t)*width * (size_t)*height;
+    if (data.size() - pos < count * 3)
+        return 0;
+    pixels->resize(count);
+    for (size_t i = 0; i < count; i++) {
+        const unsigned char* p = (const unsigned char*)data.data() + pos + i * 3;
+        (*pixels)[i] = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    }
+    return 1;
+}
+
+TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    windowclass cls{CS_HREDRAW | CS_VREDRAW, testproc,  nullptr,
+                    IDI_APPLICATION,         IDC_ARROW, "xvfbwindow"};
+    ASSERT_GT(registerwindowclass(&cls), 0);
+    const std::string title = "quorvex core xvfb " + std::to_string(getpid());
+    windowhandle window = createwindow(0, "xvfbwindow", title.c_str(), WS_OVERLAPPEDWINDOW, 100, 80,
+                                       CLIENTWIDTH + 8, CLIENTHEIGHT + 27, nullptr);
+    ASSERT_NE(window, nullptr);
+    activedisplayhooks.readscreen = readpattern;
+    activeinputhooks.key = [](uint32_t keycode, int32_t down, uint32_t) {
+        if (down)
+            hookkeys.push_back(keycode);
+    };
+    showwindow(window, SW_SHOWNORMAL);
+    updatewindow(window);
+    screenchanged();
+    pumpfor(300);
+
+    const std::string id = firstline(runcommand("xdotool search --name '" + title + "'"));
+    ASSERT_FALSE(id.empty()) << "xdotool found no window titled " << title;
+    ASSERT_EQ(std::system(("xdotool windowraise " + id).c_str()), 0);
+    ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
+    EXPECT_EQ(firstline(runcommand("xdotool getwindowfocus")), id);
+    pumpfor(200);
+    EXPECT_EQ(getforegroundwindow(), window);
+
+    keymessages.clear();
+    ASSERT_EQ(std::system("xdotool key --delay 40 a"), 0);
+    windowmessage keydown{}, character{};
+    for (int32_t tries = 0; tries < 100 && !(keydown.message && character.message); tries++) {
+        pumpfor(50);
+        for (const windowmessage& m : keymessages) {
+            if (m.message == WM_KEYDOWN && !keydown.message)
+                keydown = m;
+            if (m.message == WM_CHAR && !character.message)
+                character = m;
+        }
+    }
+    ASSERT_EQ(keydown.message, WM_KEYDOWN) << "no WM_KEYDOWN arrived";
+    EXPECT_EQ(((uint32_t)keydown.lparam >> 16) & 0xFF, 0x1Eu);
+    EXPECT_EQ((uint32_t)keydown.lparam & KEYFLAG_EXTENDED, 0u);
+    EXPECT_EQ(keydown.wparam, 0x1Eu);
+    ASSERT_EQ(character.message, WM_CHAR) << "no WM_CHAR arrived";
+    EXPECT_EQ(character.wparam, (uint32_t)'a');
+    ASSERT_FALSE(hookkeys.empty());
+    EXPECT_EQ(hookkeys.front(), 0x1Eu);
+
+    screenchanged();
+    pumpfor(200);
+    const std::string shot = runcommand("import -window " + id + " -depth 8 ppm:-");
+    std::system(("import -window " + id + " xvfbwindow.png").c_str()); // kept for a look
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(parseppm(shot, &width, &height, &pixels), 1) << "no screenshot read";
+    ASSERT_EQ(width, CLIENTWIDTH);
+    ASSERT_EQ(height, CLIENTHEIGHT);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+            if (pixels[(size_t)y * (size_t)width + (size_t)x] != patternpixel(x, y) && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                              << pixels[(size_t)y * (size_t)width + (size_t)x] << " not "
+                              << patternpixel(x, y);
+    EXPECT_EQ(wrong, 0);
+
+    EXPECT_EQ(destroywindow(window), 1);
+    activedisplayhooks = {};
+    activeinputhooks = {};
+}
