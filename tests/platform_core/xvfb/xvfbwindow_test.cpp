@@ -17,10 +17,18 @@
 constexpr int32_t CLIENTWIDTH = 200;
 constexpr int32_t CLIENTHEIGHT = 120;
 
+// The emulated screen of the full-screen test: shown at exactly twice its size on the
+// 1024 x 768 Xvfb screen.
+constexpr int32_t EMULATEDWIDTH = 512;
+constexpr int32_t EMULATEDHEIGHT = 384;
+
+static int32_t patternwidth = CLIENTWIDTH;
+static int32_t patternheight = CLIENTHEIGHT;
+
 // Red rises to the right, green downwards, blue is a 10-pixel checkerboard.
 static uint32_t patternpixel(int32_t x, int32_t y) {
-    const uint32_t r = (uint32_t)(x * 255 / (CLIENTWIDTH - 1));
-    const uint32_t g = (uint32_t)(y * 255 / (CLIENTHEIGHT - 1));
+    const uint32_t r = (uint32_t)(x * 255 / (patternwidth - 1));
+    const uint32_t g = (uint32_t)(y * 255 / (patternheight - 1));
     const uint32_t b = ((x / 10 + y / 10) & 1) ? 0xC0 : 0x20;
     return r << 16 | g << 8 | b;
 }
@@ -194,4 +202,51 @@ TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
     EXPECT_EQ(destroywindow(window), 1);
     activedisplayhooks = {};
     activeinputhooks = {};
+}
+
+TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbfullscreen"};
+    ASSERT_GT(registerwindowclass(&cls), 0);
+    const int32_t screenwidth = getsystemmetrics(SM_CXSCREEN);
+    const int32_t screenheight = getsystemmetrics(SM_CYSCREEN);
+    ASSERT_EQ(screenwidth, 2 * EMULATEDWIDTH);
+    ASSERT_EQ(screenheight, 2 * EMULATEDHEIGHT);
+    windowhandle window = createwindow(WS_EX_TOPMOST, "xvfbfullscreen", "quorvex fullscreen",
+                                       WS_POPUP, 0, 0, screenwidth, screenheight, nullptr);
+    ASSERT_NE(window, nullptr);
+    patternwidth = EMULATEDWIDTH;
+    patternheight = EMULATEDHEIGHT;
+    activedisplayhooks.readscreen = readpattern;
+    activedisplayhooks.fullscreen = [] { return (int32_t)1; };
+    activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
+        *width = EMULATEDWIDTH;
+        *height = EMULATEDHEIGHT;
+    };
+    showwindow(window, SW_SHOWNORMAL);
+    screenchanged();
+    pumpfor(300);
+    screenchanged();
+    pumpfor(200);
+    const std::string shot = runcommand("import -window root -depth 8 ppm:-");
+    std::system("import -window root xvfbfullscreen.png"); // kept for a look
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(parseppm(shot, &width, &height, &pixels), 1) << "no screenshot read";
+    ASSERT_EQ(width, screenwidth);
+    ASSERT_EQ(height, screenheight);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++) {
+            const uint32_t want = patternpixel(x / 2, y / 2);
+            const uint32_t got = pixels[(size_t)y * (size_t)width + (size_t)x];
+            if (got != want && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << " not "
+                              << want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(destroywindow(window), 1);
+    activedisplayhooks = {};
+    patternwidth = CLIENTWIDTH;
+    patternheight = CLIENTHEIGHT;
 }
