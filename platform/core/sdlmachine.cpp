@@ -6,7 +6,9 @@
 // (translatemessage then makes WM_CHAR of it); text of more than one character, and text that
 // follows no key-down, becomes WM_CHAR on its own. Keys that type no text give their control
 // character: Enter 13, Escape 27, Backspace 8, Tab 9, Ctrl with a letter 1-26. Characters
-// above 255 are dropped, since our character messages carry one byte.
+// above 255 are dropped, since our character messages carry one byte. Dead keys compose
+// inside SDL's text input, so the composed character comes as WM_CHAR and no WM_DEADCHAR is
+// made.
 #include "platform/core/corestate.h"
 #include "platform/core/keytable.h"
 
