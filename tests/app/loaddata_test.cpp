@@ -6,6 +6,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "platform/core/coreheadless.h"
 #include "shell/displaysettings.h"
 
 namespace {
@@ -180,6 +181,11 @@ TEST(LoadData, RefusesMissingAndDaylessFiles) {
         EXPECT_NE(shown.find("Title for test: "), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
         EXPECT_NE(shown.find(path), std::string::npos) << shown;
+        headlessbox box;
+        getheadlessmessagebox(&box);
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_STREQ(box.caption, "Title for test");
+        EXPECT_NE(std::string(box.text).find(c.message), std::string::npos) << box.text;
     }
 }
 

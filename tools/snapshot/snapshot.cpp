@@ -9,6 +9,7 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
+#include "platform/core/coreheadless.h"
 #include "shell/displaysettings.h"
 #include "tools/snapshot/pngwrite.h"
 #include "video/frame.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     if (parseoptions(argc, argv, &o) != 0) {
         return 2;
     }
+    selectbackend(BACKEND_HEADLESS); // messages go to stderr, never to a window
     apptitle = "Quorvex by Ladrimon";
     computepalette();
     viewmode = viewgraph;
