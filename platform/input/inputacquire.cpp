@@ -3,10 +3,6 @@
 #include "platform/input/inputstate.h"
 #include "platform/input/inputtestcontrol.h"
 
-static windowhandle foregroundwindow() {
-    return diforegroundoverride ? diforegroundwindow : getforegroundwindow();
-}
-
 static int32_t exclusivemouse(const didevice* device) {
     return device->deviceid == DIDEVICE_SYSMOUSE && (device->cooperation & DISCL_EXCLUSIVE);
 }
@@ -28,6 +24,11 @@ void dropacquisition(didevice* device, int32_t lost) {
         setrelativemouse(0);
 }
 
+void checkforeground(didevice* device) {
+    if (device->acquired && getforegroundwindow() != device->window)
+        dropacquisition(device, 1);
+}
+
 int32_t diacquire(didevice* device) {
     if (!validdevice(device))
         return DIERR_INVALIDPARAM;
@@ -37,7 +38,7 @@ int32_t diacquire(didevice* device) {
         return DI_OK;
     if (!device->format || !device->window)
         return DIERR_NOTREADY;
-    if (foregroundwindow() != device->window)
+    if (getforegroundwindow() != device->window)
         return DIERR_NOTFOREGROUND;
     if (device->cooperation & DISCL_EXCLUSIVE) {
         for (const didevice& other : didevices)

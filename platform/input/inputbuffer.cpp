@@ -2,6 +2,7 @@
 #include "platform/input/inputstate.h"
 
 static void storerecord(didevice* device, uint32_t offset, uint32_t data, uint32_t timems) {
+    checkforeground(device);
     if (!device->acquired || device->buffersize == 0)
         return;
     // A full buffer gives up its oldest record; the next read reports the loss.
@@ -59,6 +60,7 @@ int32_t digetdevicedata(didevice* device, uint32_t recordsize, diobjectdata* rec
     if (!validdevice(device) || recordsize != DIRECORDSIZE || flags != 0 ||
         (!records && wanted > 0))
         return DIERR_INVALIDPARAM;
+    checkforeground(device);
     if (device->lost) {
         device->lost = 0;
         return DIERR_INPUTLOST;

@@ -7,8 +7,6 @@ std::array<didevice, DIDEVICEMAX> didevices{};
 uint32_t disequence = 0;
 std::array<uint8_t, 256> dikeysdown{};
 std::array<int32_t, 8> difailcodes{};
-int32_t diforegroundoverride = 0;
-windowhandle diforegroundwindow = nullptr;
 
 static_assert(DIOP_COUNT <= 8);
 

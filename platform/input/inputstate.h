@@ -36,8 +36,6 @@ extern std::array<uint8_t, 256> dikeysdown; // machine key state, to drop automa
 
 // Test overrides (set through the test-control header).
 extern std::array<int32_t, 8> difailcodes; // by operation id; 0 = no failure armed
-extern int32_t diforegroundoverride;
-extern windowhandle diforegroundwindow;
 
 int32_t validobject(const diobject* object);
 int32_t validdevice(const didevice* device);
@@ -48,6 +46,9 @@ int32_t sameformat(const didataformat* a, const didataformat* b);
 // Takes the device out of acquisition; lost 1 marks it as having lost the input.
 void dropacquisition(didevice* device, int32_t lost);
 void clearbuffer(didevice* device);
+// An acquired device whose window is no longer in front has lost its input, even when no
+// focus-loss report came (the focus moved straight to another window).
+void checkforeground(didevice* device);
 
 // What the machine reports, from the hooks or the test controls.
 void dikeyevent(uint32_t keycode, int32_t down, uint32_t timems);

@@ -14,9 +14,6 @@ void ditestmousewheel(int32_t delta, uint32_t timems) {
 void ditestmousebutton(int32_t button, int32_t down, uint32_t timems) {
     dimousebuttonevent(button, down, timems);
 }
-void ditestfocuslost() {
-    difocuslostevent();
-}
 
 int32_t ditestloseinput(didevice* device) {
     if (!validdevice(device))
@@ -40,18 +37,11 @@ int32_t ditestfail(uint32_t operation, int32_t code) {
     return DI_OK;
 }
 
-void ditestforeground(int32_t on, windowhandle window) {
-    diforegroundoverride = on;
-    diforegroundwindow = on ? window : nullptr;
-}
-
 void ditestreset() {
     for (diobject& object : diobjects)
         if (object.inuse)
             direlease(&object);
     difailcodes.fill(0);
-    diforegroundoverride = 0;
-    diforegroundwindow = nullptr;
     dikeysdown.fill(0);
     disequence = 0;
 }

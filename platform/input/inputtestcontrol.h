@@ -1,7 +1,7 @@
 // Test controls of the input service: machine events with chosen time stamps, input loss,
-// buffer overflow, failures of the create and set operations, and the foreground window.
+// buffer overflow and failures of the create and set operations. Focus and the foreground
+// window come from the window core's headless machine.
 #pragma once
-#include "platform/core/wintypes.h"
 #include "platform/input/inputdevices.h"
 
 #include <cstdint>
@@ -20,8 +20,6 @@ void ditestkey(uint32_t keycode, int32_t down, uint32_t timems);
 void ditestmousemotion(int32_t dx, int32_t dy, uint32_t timems);
 void ditestmousewheel(int32_t delta, uint32_t timems);
 void ditestmousebutton(int32_t button, int32_t down, uint32_t timems);
-// The window lost the foreground: every acquired device loses its input.
-void ditestfocuslost();
 
 // One device loses its input as on focus loss (only if acquired). 0, or DIERR_INVALIDPARAM.
 int32_t ditestloseinput(didevice* device);
@@ -30,7 +28,5 @@ int32_t ditestoverflow(didevice* device);
 // The next call of the operation fails with code (negative); code 0 disarms it.
 // Returns 0, or DIERR_INVALIDPARAM for an unknown operation or a non-negative code.
 int32_t ditestfail(uint32_t operation, int32_t code);
-// on 1: the foreground window is window (null: none) instead of the window core's answer.
-void ditestforeground(int32_t on, windowhandle window);
 // Releases every object and device and clears every test setting.
 void ditestreset();

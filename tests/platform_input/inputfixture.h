@@ -1,6 +1,8 @@
 // A set-up input object with a keyboard and an exclusive mouse, as the shell makes them:
 // data format, cooperative level for the window and a buffer of 64 records.
 #pragma once
+#include "platform/core/coreheadless.h"
+#include "platform/core/wintypes.h"
 #include "platform/input/inputdevices.h"
 #include "platform/input/inputtestcontrol.h"
 
@@ -9,14 +11,19 @@
 #include <array>
 #include <cstring>
 
-inline windowhandle testwindow() {
-    static int window;
-    return reinterpret_cast<windowhandle>(&window);
+// Takes and dispatches every queued message, as the shell's pump does; scripted machine
+// events reach the input hooks on the way.
+inline void pump() {
+    windowmessage m;
+    while (peekmessage(&m, nullptr, PM_REMOVE)) {
+        translatemessage(&m);
+        dispatchmessage(&m);
+    }
 }
 
-inline windowhandle otherwindow() {
-    static int window;
-    return reinterpret_cast<windowhandle>(&window);
+inline int32_t testwindowproc(windowhandle window, uint32_t message, uint32_t wparam,
+                              int32_t lparam) {
+    return defaultwindowproc(window, message, wparam, lparam);
 }
 
 inline int32_t setbuffersize(didevice* device, uint32_t records) {
@@ -39,27 +46,55 @@ inline readresult readdevice(didevice* device, uint32_t room = 64) {
     return r;
 }
 
+// The headless core with our window shown (and so in front) and a second, hidden window.
 class InputTest : public ::testing::Test {
   protected:
+    windowhandle window = nullptr;
+    windowhandle other = nullptr;
     diobject* object = nullptr;
     didevice* keyboard = nullptr;
     didevice* mouse = nullptr;
 
     void SetUp() override {
         ditestreset();
-        ditestforeground(1, testwindow());
+        if (currentbackend() != BACKEND_HEADLESS) {
+            ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
+        }
+        resetheadless();
+        const windowclass cls = {CS_HREDRAW | CS_VREDRAW, testwindowproc, nullptr,
+                                 IDI_APPLICATION,         IDC_ARROW,      "inputtest"};
+        ASSERT_GT(registerwindowclass(&cls), 0);
+        window =
+            createwindow(0, "inputtest", "input", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr);
+        other = createwindow(0, "inputtest", "other", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(other, nullptr);
+        showwindow(window, SW_SHOWNORMAL);
+        pump();
+        ASSERT_EQ(getforegroundwindow(), window);
         ASSERT_EQ(dicreate(nullptr, DIVERSION, &object), DI_OK);
         ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSKEYBOARD, &keyboard), DI_OK);
         ASSERT_EQ(disetdataformat(keyboard, &dikeyboardformat), DI_OK);
-        ASSERT_EQ(
-            disetcooperativelevel(keyboard, testwindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
-            DI_OK);
+        ASSERT_EQ(disetcooperativelevel(keyboard, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+                  DI_OK);
         ASSERT_EQ(setbuffersize(keyboard, 64), DI_OK);
         ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSMOUSE, &mouse), DI_OK);
         ASSERT_EQ(disetdataformat(mouse, &dimouseformat), DI_OK);
-        ASSERT_EQ(disetcooperativelevel(mouse, testwindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND),
-                  DI_OK);
+        ASSERT_EQ(disetcooperativelevel(mouse, window, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DI_OK);
         ASSERT_EQ(setbuffersize(mouse, 64), DI_OK);
     }
-    void TearDown() override { ditestreset(); }
+    void TearDown() override {
+        ditestreset();
+        resetheadless();
+    }
+
+    // The machine takes the focus from our window (focus loss), or gives it to win.
+    void losefocus() {
+        scriptfocus(window, 0);
+        pump();
+    }
+    void focus(windowhandle win) {
+        scriptfocus(win, 1);
+        pump();
+    }
 };

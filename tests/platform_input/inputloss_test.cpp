@@ -1,6 +1,5 @@
 // Lost records and lost input: DI_BUFFEROVERFLOW and DIERR_INPUTLOST, from real event
 // traffic and from the test controls.
-#include "corestandin.h"
 #include "inputfixture.h"
 
 TEST_F(InputTest, OverflowKeepsTheNewestRecords) {
@@ -58,12 +57,12 @@ TEST_F(InputTest, ForcedOverflowIsReportedWithTheRecords) {
 TEST_F(InputTest, FocusLossLosesInputUntilAcquiredAgain) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);
     ASSERT_EQ(diacquire(mouse), DI_OK);
-    ASSERT_EQ(standinrelativemouse, 1);
+    ASSERT_EQ(headlessrelativemouse(), 1);
     ditestkey(30, 1, 10);
     ditestmousemotion(1, 1, 10);
-    ditestfocuslost();
-    EXPECT_EQ(standinrelativemouse, 0);
-    ditestforeground(1, otherwindow());
+    losefocus();
+    EXPECT_EQ(headlessrelativemouse(), 0);
+    focus(other);
     ditestkey(31, 1, 11); // typed into another window
 
     for (didevice* device : {keyboard, mouse}) {
@@ -76,10 +75,10 @@ TEST_F(InputTest, FocusLossLosesInputUntilAcquiredAgain) {
         EXPECT_EQ(diacquire(device), DIERR_NOTFOREGROUND);
     }
 
-    ditestforeground(1, testwindow());
+    focus(window);
     ASSERT_EQ(diacquire(keyboard), DI_OK);
     ASSERT_EQ(diacquire(mouse), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 1);
+    EXPECT_EQ(headlessrelativemouse(), 1);
     ditestkey(31, 0, 20); // released here: the up record arrives
     ditestkey(30, 1, 21); // its release was missed, so this is a new press
     ditestmousemotion(4, 0, 22);
@@ -118,12 +117,28 @@ TEST_F(InputTest, RecoveryAsTheKeyboardPollDoesIt) {
 TEST_F(InputTest, LossOnlyHitsAcquiredDevices) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);
     ASSERT_EQ(ditestloseinput(mouse), DI_OK); // not acquired: nothing to lose
-    ditestfocuslost();
+    losefocus();
     EXPECT_EQ(readdevice(keyboard).result, DIERR_INPUTLOST);
     EXPECT_EQ(readdevice(mouse).result, DIERR_NOTACQUIRED);
     // Giving the device back after the loss clears the loss.
+    focus(window);
     ASSERT_EQ(diacquire(keyboard), DI_OK);
-    ditestfocuslost();
+    losefocus();
     ASSERT_EQ(diunacquire(keyboard), DI_OK);
     EXPECT_EQ(readdevice(keyboard).result, DIERR_NOTACQUIRED);
+}
+
+TEST_F(InputTest, FocusMovingStraightToAnotherWindowLosesInput) {
+    ASSERT_EQ(diacquire(keyboard), DI_OK);
+    ASSERT_EQ(diacquire(mouse), DI_OK);
+    ditestkey(30, 1, 1);
+    focus(other);
+    ASSERT_EQ(getforegroundwindow(), other);
+    ditestmousemotion(5, 5, 2); // meant for the other window
+    EXPECT_EQ(headlessrelativemouse(), 0);
+    for (didevice* device : {keyboard, mouse}) {
+        readresult r = readdevice(device);
+        EXPECT_EQ(r.result, DIERR_INPUTLOST);
+        EXPECT_EQ(r.count, 0u);
+    }
 }

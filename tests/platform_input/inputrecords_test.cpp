@@ -1,6 +1,5 @@
 // What the devices deliver: key and mouse records in order, with their codes, data, time
 // stamps and sequence numbers, and reads that take them out in parts.
-#include "corestandin.h"
 #include "inputfixture.h"
 
 #include "platform/core/platformhooks.h"
@@ -150,24 +149,22 @@ TEST_F(InputTest, BadReadArgumentsAreRefusedAndLoseNothing) {
 }
 
 TEST_F(InputTest, ExclusiveMouseHoldsRelativeModeWhileAcquired) {
-    standinrelativemouse = 0;
     ASSERT_EQ(diacquire(keyboard), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 0); // not for a keyboard
+    EXPECT_EQ(headlessrelativemouse(), 0); // not for a keyboard
     ASSERT_EQ(diacquire(mouse), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 1);
+    EXPECT_EQ(headlessrelativemouse(), 1);
     ASSERT_EQ(diunacquire(mouse), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 0);
+    EXPECT_EQ(headlessrelativemouse(), 0);
     ASSERT_EQ(diacquire(mouse), DI_OK);
     ASSERT_EQ(direleasedevice(mouse), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 0);
+    EXPECT_EQ(headlessrelativemouse(), 0);
 
     didevice* shared = nullptr;
     ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSMOUSE, &shared), DI_OK);
     ASSERT_EQ(disetdataformat(shared, &dimouseformat), DI_OK);
-    ASSERT_EQ(disetcooperativelevel(shared, testwindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
-              DI_OK);
+    ASSERT_EQ(disetcooperativelevel(shared, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
     ASSERT_EQ(diacquire(shared), DI_OK);
-    EXPECT_EQ(standinrelativemouse, 0); // a non-exclusive mouse leaves the cursor alone
+    EXPECT_EQ(headlessrelativemouse(), 0); // a non-exclusive mouse leaves the cursor alone
 }
 
 TEST_F(InputTest, HooksRouteWhileAnObjectExists) {
@@ -200,4 +197,44 @@ TEST_F(InputTest, HooksRouteWhileAnObjectExists) {
     ASSERT_EQ(direlease(second), DI_OK);
     EXPECT_EQ(activeinputhooks.key, nullptr);
     EXPECT_EQ(activeinputhooks.focuslost, nullptr);
+}
+
+TEST_F(InputTest, MachineEventsReachTheDevicesThroughTheCore) {
+    ASSERT_EQ(diacquire(keyboard), DI_OK);
+    ASSERT_EQ(diacquire(mouse), DI_OK);
+    setheadlesstime(5000);
+    ASSERT_EQ(scriptkey(window, 0x48, 1, 1, 0), 0); // cursor up
+    ASSERT_EQ(scriptkey(window, 0x48, 1, 1, 0), 0); // held: automatic repeat
+    ASSERT_EQ(scriptmousemove(window, 10, 10, 6, -2), 0);
+    pump();
+    setheadlesstime(5016);
+    ASSERT_EQ(scriptkey(window, 0x48, 1, 0, 0), 0);
+    ASSERT_EQ(scriptmousewheel(window, 1), 0);
+    ASSERT_EQ(scriptmousebutton(window, 1, 1), 0);
+    pump();
+
+    readresult k = readdevice(keyboard);
+    ASSERT_EQ(k.result, DI_OK);
+    ASSERT_EQ(k.count, 2u);
+    EXPECT_EQ(k.records[0].offset, 200u);
+    EXPECT_EQ(k.records[0].data, 0x80u);
+    EXPECT_EQ(k.records[0].timestamp, 5000u);
+    EXPECT_EQ(k.records[1].offset, 200u);
+    EXPECT_EQ(k.records[1].data, 0u);
+    EXPECT_EQ(k.records[1].timestamp, 5016u);
+
+    readresult m = readdevice(mouse);
+    ASSERT_EQ(m.result, DI_OK);
+    ASSERT_EQ(m.count, 4u);
+    EXPECT_EQ(m.records[0].offset, DIMOFS_X);
+    EXPECT_EQ(m.records[0].data, 6u);
+    EXPECT_EQ(m.records[1].offset, DIMOFS_Y);
+    EXPECT_EQ((int32_t)m.records[1].data, -2);
+    EXPECT_EQ(m.records[0].timestamp, 5000u);
+    EXPECT_EQ(m.records[1].timestamp, 5000u);
+    EXPECT_EQ(m.records[2].offset, DIMOFS_Z);
+    EXPECT_EQ(m.records[2].data, 120u);
+    EXPECT_EQ(m.records[3].offset, DIMOFS_BUTTON0 + 1);
+    EXPECT_EQ(m.records[3].data, 0x80u);
+    EXPECT_EQ(m.records[3].timestamp, 5016u);
 }

@@ -101,9 +101,8 @@ TEST_F(InputTest, CooperativeLevels) {
         {DISCL_EXCLUSIVE | DISCL_FOREGROUND | 16, DIERR_INVALIDPARAM, DIERR_INVALIDPARAM},
     };
     for (const levelcase& c : cases) {
-        EXPECT_EQ(disetcooperativelevel(keyboard, testwindow(), c.flags), c.keyboardresult)
-            << c.flags;
-        EXPECT_EQ(disetcooperativelevel(mouse, testwindow(), c.flags), c.mouseresult) << c.flags;
+        EXPECT_EQ(disetcooperativelevel(keyboard, window, c.flags), c.keyboardresult) << c.flags;
+        EXPECT_EQ(disetcooperativelevel(mouse, window, c.flags), c.mouseresult) << c.flags;
     }
     EXPECT_EQ(disetcooperativelevel(mouse, nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND),
               DIERR_INVALIDPARAM);
@@ -160,7 +159,7 @@ TEST_F(InputTest, SettingsAreRefusedWhileAcquired) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);
     EXPECT_EQ(setbuffersize(keyboard, 8), DIERR_ACQUIRED);
     EXPECT_EQ(disetdataformat(keyboard, &dikeyboardformat), DIERR_ACQUIRED);
-    EXPECT_EQ(disetcooperativelevel(keyboard, testwindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+    EXPECT_EQ(disetcooperativelevel(keyboard, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
               DIERR_ACQUIRED);
     // Still the old 64-record buffer.
     for (uint32_t key = 1; key <= 10; key++)
@@ -174,14 +173,14 @@ TEST_F(InputTest, AcquireNeedsFormatAndForegroundWindow) {
     didevice* bare = nullptr;
     ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSKEYBOARD, &bare), DI_OK);
     EXPECT_EQ(diacquire(bare), DIERR_NOTREADY);
-    ASSERT_EQ(disetcooperativelevel(bare, testwindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
-              DI_OK);
+    ASSERT_EQ(disetcooperativelevel(bare, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
     EXPECT_EQ(diacquire(bare), DIERR_NOTREADY);
     ASSERT_EQ(disetdataformat(bare, &dikeyboardformat), DI_OK);
 
-    ditestforeground(1, nullptr);
+    losefocus();
+    ASSERT_EQ(getforegroundwindow(), nullptr);
     EXPECT_EQ(diacquire(bare), DIERR_NOTFOREGROUND);
-    ditestforeground(1, otherwindow());
+    focus(other);
     EXPECT_EQ(diacquire(bare), DIERR_NOTFOREGROUND);
     // A device that failed to acquire stores nothing.
     ditestkey(30, 1, 5);
@@ -189,7 +188,7 @@ TEST_F(InputTest, AcquireNeedsFormatAndForegroundWindow) {
     EXPECT_EQ(r.result, DIERR_NOTACQUIRED);
     EXPECT_EQ(r.count, 0u);
 
-    ditestforeground(1, testwindow());
+    focus(window);
     EXPECT_EQ(diacquire(bare), DI_OK);
     EXPECT_EQ(diacquire(bare), DI_OK);
 }
@@ -198,8 +197,7 @@ TEST_F(InputTest, OnlyOneExclusiveMouseIsAcquired) {
     didevice* second = nullptr;
     ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSMOUSE, &second), DI_OK);
     ASSERT_EQ(disetdataformat(second, &dimouseformat), DI_OK);
-    ASSERT_EQ(disetcooperativelevel(second, testwindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND),
-              DI_OK);
+    ASSERT_EQ(disetcooperativelevel(second, window, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DI_OK);
     ASSERT_EQ(diacquire(mouse), DI_OK);
     EXPECT_EQ(diacquire(second), DIERR_BUSY);
     ASSERT_EQ(diunacquire(mouse), DI_OK);
@@ -219,8 +217,7 @@ TEST_F(InputTest, InjectedFailuresHitOnceWithTheirCode) {
         case DIOP_SETDATAFORMAT:
             return disetdataformat(keyboard, &dikeyboardformat);
         case DIOP_SETCOOPERATIVELEVEL:
-            return disetcooperativelevel(keyboard, testwindow(),
-                                         DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+            return disetcooperativelevel(keyboard, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
         case DIOP_SETPROPERTY:
             return setbuffersize(keyboard, 64);
         default: {
