@@ -108,9 +108,7 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
     for (const placement& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ddsetdesktopdepth(800, 600, 32), DD_OK);
-        testwindow.x = c.x;
-        testwindow.y = c.y;
-        testwindow.iconic = c.iconic;
+        placetestwindow(windowplacement{64, 48, c.x, c.y, c.iconic});
         ASSERT_EQ(ddsetcovers(c.covers.data(), int32_t(c.covers.size())), DD_OK);
         dddevice* device = opendevice();
         ddsurface* primary = makeprimary(device);
@@ -122,6 +120,8 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
         drawpattern(frame);
         const rect32 from{0, 0, 64, 48};
         const rect32 to{c.x, c.y, c.x + 64, c.y + 48};
+        headlesspicture before{};
+        getheadlesspicture(&before);
         ASSERT_EQ(ddblt(primary, &to, frame, &from, BLITFLAGS, nullptr), DD_OK);
 
         int32_t pitch = 0;
@@ -139,6 +139,30 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
             }
         }
         EXPECT_EQ(mismatches, 0);
+
+        // The window core presented the window's part of the screen (black off the screen).
+        headlesspicture after{};
+        getheadlesspicture(&after);
+        if (c.visible.empty()) {
+            EXPECT_EQ(after.count, before.count);
+            continue;
+        }
+        ASSERT_EQ(after.count, before.count + 1);
+        ASSERT_EQ(after.width, 64);
+        ASSERT_EQ(after.height, 48);
+        EXPECT_EQ(after.fullscreen, 0);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 48; ++y) {
+            for (int32_t x = 0; x < 64; ++x) {
+                const int32_t sx = c.x + x;
+                const int32_t sy = c.y + y;
+                const uint32_t shown = (sx >= 0 && sx < 800 && sy >= 0 && sy < 600)
+                                           ? word(desktop, pitch, sx, sy)
+                                           : 0u;
+                wrong += after.pixels[y * 64 + x] != shown;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
     ddsetcovers(nullptr, 0);
 }

@@ -54,7 +54,7 @@ bool same(const std::vector<rect32>& a, const std::vector<rect32>& b) {
 }
 
 TEST_F(clippertests, SizeQueryThenRegionDataBytes) {
-    testwindow = testwindowstate{100, 80, 10, 20, 0, 1280, 1024};
+    placetestwindow(windowplacement{100, 80, 10, 20, 0});
     uint32_t size = 0;
     ASSERT_EQ(ddgetcliplist(clipper, nullptr, nullptr, &size), DD_OK);
     ASSERT_EQ(size, 48u);
@@ -71,36 +71,36 @@ TEST_F(clippertests, SizeQueryThenRegionDataBytes) {
 TEST_F(clippertests, RectanglesForEachPlacement) {
     struct clipcase {
         const char* name;
-        testwindowstate window;
+        windowplacement window;
         std::vector<rect32> covers;
         std::vector<rect32> expected;
     };
     const clipcase cases[] = {
-        {"off the left and top", {64, 48, -30, -8, 0, 1280, 1024}, {}, {{0, 0, 34, 40}}},
-        {"off the right and bottom", {64, 48, 760, 590, 0, 1280, 1024}, {}, {{760, 590, 800, 600}}},
+        {"off the left and top", {64, 48, -30, -8, 0}, {}, {{0, 0, 34, 40}}},
+        {"off the right and bottom", {64, 48, 760, 590, 0}, {}, {{760, 590, 800, 600}}},
         {"covered in the middle",
-         {64, 48, 100, 50, 0, 1280, 1024},
+         {64, 48, 100, 50, 0},
          {{120, 60, 140, 80}},
          {{100, 50, 164, 60}, {100, 60, 120, 80}, {140, 60, 164, 80}, {100, 80, 164, 98}}},
         {"covered down the whole height",
-         {64, 48, 100, 50, 0, 1280, 1024},
+         {64, 48, 100, 50, 0},
          {{120, 0, 140, 600}},
          {{100, 50, 120, 98}, {140, 50, 164, 98}}},
         {"two stacked covers: equal bands merge",
-         {64, 48, 100, 50, 0, 1280, 1024},
+         {64, 48, 100, 50, 0},
          {{120, 60, 140, 70}, {120, 70, 140, 80}},
          {{100, 50, 164, 60}, {100, 60, 120, 80}, {140, 60, 164, 80}, {100, 80, 164, 98}}},
         {"cover over an edge",
-         {64, 48, 100, 50, 0, 1280, 1024},
+         {64, 48, 100, 50, 0},
          {{150, 0, 400, 70}},
          {{100, 50, 150, 70}, {100, 70, 164, 98}}},
-        {"fully covered", {64, 48, 100, 50, 0, 1280, 1024}, {{100, 50, 164, 98}}, {}},
-        {"minimised", {64, 48, 100, 50, 1, 1280, 1024}, {}, {}},
-        {"entirely off screen", {64, 48, -100, 50, 0, 1280, 1024}, {}, {}},
+        {"fully covered", {64, 48, 100, 50, 0}, {{100, 50, 164, 98}}, {}},
+        {"minimised", {64, 48, 100, 50, 1}, {}, {}},
+        {"entirely off screen", {64, 48, -100, 50, 0}, {}, {}},
     };
     for (const clipcase& c : cases) {
         SCOPED_TRACE(c.name);
-        testwindow = c.window;
+        placetestwindow(c.window);
         ASSERT_EQ(ddsetcovers(c.covers.data(), int32_t(c.covers.size())), DD_OK);
         const std::vector<rect32> rects = fetch();
         EXPECT_TRUE(same(rects, c.expected)) << rects.size() << " rectangles";

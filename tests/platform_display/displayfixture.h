@@ -7,19 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/coreheadless.h"
 #include "platform/core/platformhooks.h"
 #include "platform/display/display.h"
 #include "platform/display/displaytestcontrol.h"
-#include "windowdouble.h"
+#include "testwindow.h"
 
 class displaytest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testwindow = testwindowstate{64, 48, 100, 50, 0, 1280, 1024};
+        ASSERT_EQ(opentestwindow(windowplacement{64, 48, 100, 50, 0}), 1);
         ddresetdisplay();
         ASSERT_EQ(ddsetdesktopdepth(800, 600, 32), DD_OK);
     }
-    void TearDown() override { ddresetdisplay(); }
+    void TearDown() override {
+        ddresetdisplay();
+        closetestwindow();
+    }
 
     static ddsurfacedesc describe(uint32_t flags, uint32_t caps) {
         ddsurfacedesc description{};

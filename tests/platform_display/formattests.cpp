@@ -55,8 +55,7 @@ TEST_F(formattests, EnvironmentChoosesTheDesktopDepth) {
         {"16", 16, 0x07E0, false},      {"24", 24, 0x00FF00, false}, {"32", 32, 0x00FF00, false},
         {"12", 32, 0x00FF00, true},     {"", 32, 0x00FF00, true},    {"16x", 32, 0x00FF00, true},
     };
-    testwindow.machinewidth = 333;
-    testwindow.machineheight = 222;
+    setheadlessscreensize(333, 222);
     for (const envcase& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         if (c.value) {

@@ -104,6 +104,12 @@ TEST_F(surfacetests, FlipSwapsTheChainsMemory) {
     ASSERT_EQ(ddflip(front, nullptr, DDFLIP_WAIT), DD_OK);
     EXPECT_EQ(ddscreenchanges(), before + 1);
     EXPECT_EQ(readback(3, 2, 1, 1)[0], 0x00112233u);
+    headlesspicture picture{};
+    getheadlesspicture(&picture);
+    EXPECT_EQ(picture.fullscreen, 1);
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    EXPECT_EQ(picture.pixels[2 * 640 + 3], 0x00112233u);
     ASSERT_EQ(ddlock(front, nullptr, &d, DDLOCK_WAIT), DD_OK);
     EXPECT_EQ(d.surface, backmemory);
     ASSERT_EQ(ddunlock(front, nullptr), DD_OK);
