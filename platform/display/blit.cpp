@@ -70,23 +70,24 @@ struct blitsource {
 static void copypiece(ddsurface* dest, const rect32& destrect, const rect32& piece,
                       const blitsource& source) {
     const int32_t bytes = dest->bytes;
-    const int64_t destwidth = destrect.right - destrect.left;
-    const int64_t destheight = destrect.bottom - destrect.top;
+    const int64_t destwidth = int64_t(destrect.right) - destrect.left;
+    const int64_t destheight = int64_t(destrect.bottom) - destrect.top;
     const int64_t srcwidth = source.rect.right - source.rect.left;
     const int64_t srcheight = source.rect.bottom - source.rect.top;
     uint8_t* pixels = ddsurfacepixels(dest);
     for (int32_t y = piece.top; y < piece.bottom; ++y) {
-        const int64_t sy = source.rect.top + (y - destrect.top) * srcheight / destheight;
+        const int64_t sy = source.rect.top + (int64_t(y) - destrect.top) * srcheight / destheight;
         const uint8_t* srcrow = source.pixels + sy * source.pitch;
         uint8_t* row = pixels + int64_t(y) * dest->pitch;
         if (srcwidth == destwidth) {
-            const int64_t sx = source.rect.left + (piece.left - destrect.left);
+            const int64_t sx = source.rect.left + (int64_t(piece.left) - destrect.left);
             std::memcpy(row + int64_t(piece.left) * bytes, srcrow + sx * bytes,
                         size_t(piece.right - piece.left) * size_t(bytes));
             continue;
         }
         for (int32_t x = piece.left; x < piece.right; ++x) {
-            const int64_t sx = source.rect.left + (x - destrect.left) * srcwidth / destwidth;
+            const int64_t sx =
+                source.rect.left + (int64_t(x) - destrect.left) * srcwidth / destwidth;
             std::memcpy(row + int64_t(x) * bytes, srcrow + sx * bytes, size_t(bytes));
         }
     }

@@ -11,8 +11,8 @@ static int32_t sortedges(int32_t* edges, int32_t count) {
     return int32_t(std::unique(edges, edges + count) - edges);
 }
 
-static int32_t clamp(int32_t value, int32_t low, int32_t high) {
-    return value < low ? low : (value > high ? high : value);
+static int32_t clamp(int64_t value, int32_t low, int32_t high) {
+    return int32_t(value < low ? low : (value > high ? high : value));
 }
 
 // The window's client area on the screen is cut into the cells of a grid made from its own
@@ -27,10 +27,10 @@ int32_t ddvisibleregion(windowhandle window, rect32* out, int32_t max) {
     int32_t screenwidth = 0;
     int32_t screenheight = 0;
     ddscreenformat(&screenwidth, &screenheight, nullptr);
-    const rect32 area{clamp(origin.x + client.left, 0, screenwidth),
-                      clamp(origin.y + client.top, 0, screenheight),
-                      clamp(origin.x + client.right, 0, screenwidth),
-                      clamp(origin.y + client.bottom, 0, screenheight)};
+    const rect32 area{clamp(int64_t(origin.x) + client.left, 0, screenwidth),
+                      clamp(int64_t(origin.y) + client.top, 0, screenheight),
+                      clamp(int64_t(origin.x) + client.right, 0, screenwidth),
+                      clamp(int64_t(origin.y) + client.bottom, 0, screenheight)};
     if (area.left >= area.right || area.top >= area.bottom) {
         return 0;
     }

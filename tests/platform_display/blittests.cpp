@@ -167,6 +167,30 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
     ddsetcovers(nullptr, 0);
 }
 
+TEST_F(blittests, HugeDestinationRectangleIsClippedToTheWindow) {
+    dddevice* device = opendevice();
+    ddsurface* primary = makeprimary(device);
+    ddsurface* source = makeoffscreen(device, 2, 2);
+    drawpattern(source);
+    ddclipperobject* clipper = nullptr;
+    ASSERT_EQ(ddcreateclipper(device, 0, &clipper), DD_OK);
+    ASSERT_EQ(ddsetclipperwindow(clipper, 0, testwindowhandle()), DD_OK);
+    ASSERT_EQ(ddsetclipper(primary, clipper), DD_OK);
+    const rect32 everything{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    ASSERT_EQ(ddblt(primary, &everything, source, nullptr, BLITFLAGS, nullptr), DD_OK);
+    // Around the screen's origin the stretch takes the source's bottom-right pixel.
+    int32_t pitch = 0;
+    const uint8_t* desktop = dddesktoppixels(&pitch);
+    int32_t outside = 0;
+    for (int32_t y = 0; y < 600; ++y) {
+        for (int32_t x = 0; x < 800; ++x) {
+            const int32_t inwindow = x >= 100 && x < 164 && y >= 50 && y < 98;
+            outside += word(desktop, pitch, x, y) != (inwindow ? pattern(1, 1) : 0u);
+        }
+    }
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(blittests, ColourFillWritesTheValueUnconvertedAtEveryDepth) {
     struct fillcase {
         int32_t depth;
