@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/views.h"

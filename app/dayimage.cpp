@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/views.h"
@@ -44,7 +46,7 @@ void drawdayimage() {
             if (c == -1 && s != slotsperday - 1) {
                 continue; // the next drawn cell covers this one's columns
             }
-            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, palette[c < 0 ? 0 : c]);
+            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, palette[std::clamp(c, 0, 255)]);
             start = 3 * s + 3;
         }
     }

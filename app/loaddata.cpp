@@ -24,8 +24,9 @@ constexpr int32_t firstfullscaleday = 133;
 constexpr int32_t firstblankday = 1540;
 constexpr int32_t lastblankday = 1561;
 
-// Keeps absurd fields (1e30, inf, nan) inside what every later int and float step can hold.
-constexpr double readinglimit = 1e9;
+// Keeps absurd fields (1e30, inf, nan) within what a float holds exactly, so that the stored
+// reading, the slot maxima and every later int step agree.
+constexpr double readinglimit = 16777216.0;
 
 void showloaderror(const char* text) {
     messagebox(nullptr, text, apptitle, MB_OK);
@@ -134,14 +135,17 @@ int32_t loaddatafile(const char* path) {
     readings = nullptr;
     daycount = static_cast<int32_t>(crs);
 
-    daylabels = static_cast<char(*)[labelsize]>(std::malloc(static_cast<size_t>(daycount) * 12));
+    daylabels =
+        static_cast<char(*)[labelsize]>(std::malloc(static_cast<size_t>(daycount) * labelsize));
     if (daylabels == nullptr) {
+        daycount = 0;
         std::fclose(file);
         showloaderror("malloc failed (1)");
         return -1;
     }
     readings = static_cast<float*>(std::malloc(static_cast<size_t>(daycount) * 384));
     if (readings == nullptr) {
+        daycount = 0;
         std::fclose(file);
         showloaderror("malloc failed (2)");
         return -1;

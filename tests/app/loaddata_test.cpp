@@ -67,11 +67,15 @@ TEST(LoadData, ScalesByDayRangeAndConvertsFields) {
         float stored;
     };
     const probe probes[] = {
-        {0, "0.1", 249},    {132, "0.1", 249},    {133, "0.1", 999},    {1539, "0.1", 999},
-        {1540, "0.1", 0},   {1561, "0.1", 0},     {1562, "0.1", 999},   {200, "0.0001", 0},
-        {201, "0.0002", 1}, {202, "-0.0003", -3}, {203, "?", 0},        {204, "?0.5", 0},
-        {205, "", 0},       {206, "abc", 0},      {207, "0.0125", 124}, {208, "1e300", 1e9f},
-        {209, "nan", 0},    {210, "-inf", -1e9f},
+        {0, "0.1", 249},      {132, "0.1", 249},
+        {133, "0.1", 999},    {1539, "0.1", 999},
+        {1540, "0.1", 0},     {1561, "0.1", 0},
+        {1562, "0.1", 999},   {200, "0.0001", 0},
+        {201, "0.0002", 1},   {202, "-0.0003", -3},
+        {203, "?", 0},        {204, "?0.5", 0},
+        {205, "", 0},         {206, "abc", 0},
+        {207, "0.0125", 124}, {208, "1e300", 16777216},
+        {209, "nan", 0},      {210, "-inf", -16777216},
     };
     std::vector<std::string> fields(1563, "0");
     for (const probe& p : probes) {
@@ -87,7 +91,7 @@ TEST(LoadData, ScalesByDayRangeAndConvertsFields) {
     for (const probe& p : probes) {
         EXPECT_EQ(reading(p.day, 0), p.stored) << "day " << p.day << " field " << p.field;
     }
-    EXPECT_EQ(slotmax[0], 1000000000); // the absurd field is held at the limit
+    EXPECT_EQ(slotmax[0], 16777216); // the absurd field is held at the limit
     EXPECT_EQ(slotmax[1], 0);
 }
 
@@ -119,11 +123,12 @@ TEST(LoadData, CountsDaysByCarriageReturnsAlone) {
 }
 
 TEST(LoadData, CutsLongLabelsAndFields) {
-    std::vector<std::string> fields = {"0.1" + std::string(400, '0'), "0.2"};
+    // Cut after 255 characters: the field reads as "   ...1".
+    std::vector<std::string> fields = {std::string(254, ' ') + "12", "0.2"};
     ASSERT_EQ(loadbytes("long", line("exactly11ch", {}) + line("far-too-long-label", fields)), 0);
     EXPECT_STREQ(daylabels[0], "exactly11ch");
     EXPECT_STREQ(daylabels[1], "far-too-lon");
-    EXPECT_EQ(reading(1, 0), 249.0f);
+    EXPECT_EQ(reading(1, 0), 2499.0f);
     EXPECT_EQ(reading(1, 1), 499.0f); // the field after the cut one is read as usual
 }
 
@@ -165,6 +170,7 @@ TEST(LoadData, RefusesMissingAndDaylessFiles) {
     };
     const refusal cases[] = {
         {"missing", nullptr, "cannot open"},
+        {"directory", "", "cannot read"},
         {"empty", "", "holds no complete day"},
         {"nocr", "a,1,2,3\n", "holds no complete day"},
     };
@@ -172,7 +178,9 @@ TEST(LoadData, RefusesMissingAndDaylessFiles) {
     for (const refusal& c : cases) {
         const std::string path = fixturepath(c.name);
         std::remove(path.c_str());
-        if (c.bytes != nullptr) {
+        if (std::string(c.name) == "directory") {
+            ASSERT_EQ(std::system(("mkdir -p '" + path + "'").c_str()), 0);
+        } else if (c.bytes != nullptr) {
             writefile(path, c.bytes);
         }
         testing::internal::CaptureStderr();
@@ -181,6 +189,9 @@ TEST(LoadData, RefusesMissingAndDaylessFiles) {
         EXPECT_NE(shown.find("Title for test: "), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
         EXPECT_NE(shown.find(path), std::string::npos) << shown;
+        if (c.bytes == nullptr) {
+            EXPECT_NE(shown.find("No such file or directory"), std::string::npos) << shown;
+        }
         headlessbox box;
         getheadlessmessagebox(&box);
         EXPECT_EQ(box.owner, nullptr);

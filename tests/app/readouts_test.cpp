@@ -38,6 +38,15 @@ TEST_F(Readouts, LabelsDateAndDaySum) {
     EXPECT_EQ(first, 10);
     EXPECT_EQ(last, 10);
 
+    curday = 7;
+    setreading(7, 5, -30);
+    setreading(7, 20, 1);
+    setreading(7, 70, 2);
+    setreading(7, 90, -1);
+    draw();
+    EXPECT_EQ(first, 20);
+    EXPECT_EQ(last, 70);
+
     curday = 6;
     draw();
     EXPECT_TRUE(shows(152, 192, "0.0000"));

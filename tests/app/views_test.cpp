@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/keyactions.h"
@@ -119,6 +122,7 @@ TEST_F(Views, DayImageCellsFromReadings) {
     setreading(10, 50, 40);  // D = 2360: entry -1, skipped
     setreading(10, 95, 40);  // entry -1 in the last slot: drawn, in the first colour
     setreading(11, 3, 10);   // D = 2390: entry -4, drawn in the first colour
+    setreading(11, 4, 2400); // so that a skipped slot 3 would show this cell's colour
     finishtable();
     ASSERT_EQ(overallmax, 2400);
     viewmode = viewimage;
@@ -136,6 +140,7 @@ TEST_F(Views, DayImageCellsFromReadings) {
     EXPECT_EQ(at(slotx(49) + 1, y), palette[0]);
     EXPECT_EQ(at(slotx(95) + 1, y + 1), palette[0]);
     EXPECT_EQ(at(slotx(3) + 1, 2 * 11), palette[0]);
+    EXPECT_EQ(at(slotx(4) + 1, 2 * 11), palette[255]);
     EXPECT_EQ(at(321, y), 0u);
     EXPECT_EQ(at(31, y), 0u); // the black margin
 }
@@ -202,6 +207,27 @@ TEST_F(Views, DayImageWithFewerDaysThanBands) {
     EXPECT_EQ(at(32, 2 * 68), 0u); // bands before the table stay black
     drawmarkers(0, 0);
     EXPECT_EQ(at(3 * 0 + 36, 2 * 71), 0xffffffu);
+    EXPECT_TRUE(paddingintact(frame));
+}
+
+// Readings far beyond any real installation stay inside the ramp and the frame: the loader
+// holds them where a float is exact, so no reading exceeds the overall maximum.
+TEST_F(Views, HugeReadingsStayInsideTheRampAndTheFrame) {
+    const std::string path = testing::TempDir() + "quorvex_huge";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a,6710.8878,-6710.8878\r\nb,6710.8877\r\nc,1\r\n", f);
+    std::fclose(f);
+    ASSERT_EQ(loaddatafile(path.c_str()), 0);
+    EXPECT_EQ(overallmax, 16777216);
+    curday = 0;
+    viewmode = viewimage;
+    drawdayimage();
+    EXPECT_EQ(at(33, 2 * 71), palette[255]);
+    viewmode = viewgraph;
+    drawdaygraph();
+    EXPECT_EQ(at(slotx(0) + 1, 0), palette[108]);
+    EXPECT_EQ(at(slotx(1) + 1, 479), palette[24]); // the envelope runs to the bottom
     EXPECT_TRUE(paddingintact(frame));
 }
 

@@ -1,0 +1,61 @@
+// Cost of drawing one whole picture of each view, against clearing the frame once (baseline).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/appstate.h"
+#include "app/daytable.h"
+#include "app/keyactions.h"
+#include "app/views.h"
+#include "video/frame.h"
+
+namespace {
+
+std::vector<uint32_t> pixels(640 * 480);
+
+bool setup() {
+    static bool loaded = false;
+    if (!loaded) {
+        computepalette();
+        loaded = loaddatafile(SAMPLE_DATA) == 0;
+        framebase = reinterpret_cast<uint8_t*>(pixels.data());
+        framepitch = 640 * 4;
+        framewidth = 640;
+        frameheight = 480;
+    }
+    return loaded;
+}
+
+void clearframebaseline(benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+        std::memset(pixels.data(), 0, pixels.size() * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(clearframebaseline);
+
+void drawview(benchmark::State& state, int32_t view) {
+    if (!setup()) {
+        state.SkipWithError("cannot load the sample data");
+        return;
+    }
+    curday = 240;
+    viewmode = viewgraph;
+    if (view == viewimage) {
+        applykeyaction(keyenter);
+    }
+    for (auto _ : state) {
+        std::memset(pixels.data(), 0, pixels.size() * 4);
+        drawpicture();
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK_CAPTURE(drawview, graph, viewgraph);
+BENCHMARK_CAPTURE(drawview, image, viewimage);
+
+} // namespace
+
+BENCHMARK_MAIN();
