@@ -32,7 +32,7 @@ void checkforeground(didevice* device) {
 int32_t diacquire(didevice* device) {
     if (!validdevice(device))
         return DIERR_INVALIDPARAM;
-    if (int32_t code = takefailure(DIOP_ACQUIRE))
+    if (int32_t code = ditakefailure(DIOP_ACQUIRE))
         return code;
     if (device->acquired)
         return DI_OK;

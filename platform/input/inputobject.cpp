@@ -24,7 +24,7 @@ int32_t validdevice(const didevice* device) {
     return 0;
 }
 
-int32_t takefailure(uint32_t operation) {
+int32_t ditakefailure(uint32_t operation) {
     if (operation >= DIOP_COUNT)
         return 0;
     int32_t code = difailcodes[operation];
@@ -43,7 +43,7 @@ int32_t dicreate(instancehandle, uint32_t version, diobject** out) {
     if (!out)
         return DIERR_INVALIDPARAM;
     *out = nullptr;
-    if (int32_t code = takefailure(DIOP_CREATE))
+    if (int32_t code = ditakefailure(DIOP_CREATE))
         return code;
     if (version != DIVERSION)
         return DIERR_BADVERSION;
@@ -78,7 +78,7 @@ int32_t dicreatedevice(diobject* object, uint32_t deviceid, didevice** out) {
     *out = nullptr;
     if (!validobject(object))
         return DIERR_INVALIDPARAM;
-    if (int32_t code = takefailure(DIOP_CREATEDEVICE))
+    if (int32_t code = ditakefailure(DIOP_CREATEDEVICE))
         return code;
     if (deviceid != DIDEVICE_SYSKEYBOARD && deviceid != DIDEVICE_SYSMOUSE)
         return DIERR_NODEVICE;

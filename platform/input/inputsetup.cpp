@@ -6,7 +6,7 @@
 int32_t disetdataformat(didevice* device, const didataformat* format) {
     if (!validdevice(device))
         return DIERR_INVALIDPARAM;
-    if (int32_t code = takefailure(DIOP_SETDATAFORMAT))
+    if (int32_t code = ditakefailure(DIOP_SETDATAFORMAT))
         return code;
     if (device->acquired)
         return DIERR_ACQUIRED;
@@ -21,7 +21,7 @@ int32_t disetdataformat(didevice* device, const didataformat* format) {
 int32_t disetcooperativelevel(didevice* device, windowhandle window, uint32_t flags) {
     if (!validdevice(device))
         return DIERR_INVALIDPARAM;
-    if (int32_t code = takefailure(DIOP_SETCOOPERATIVELEVEL))
+    if (int32_t code = ditakefailure(DIOP_SETCOOPERATIVELEVEL))
         return code;
     if (device->acquired)
         return DIERR_ACQUIRED;
@@ -37,7 +37,7 @@ int32_t disetcooperativelevel(didevice* device, windowhandle window, uint32_t fl
 int32_t disetproperty(didevice* device, uint32_t property, const dipropheader* header) {
     if (!validdevice(device))
         return DIERR_INVALIDPARAM;
-    if (int32_t code = takefailure(DIOP_SETPROPERTY))
+    if (int32_t code = ditakefailure(DIOP_SETPROPERTY))
         return code;
     if (property != DIPROP_BUFFERSIZE)
         return DIERR_UNSUPPORTED;

@@ -40,7 +40,7 @@ extern std::array<int32_t, 8> difailcodes; // by operation id; 0 = no failure ar
 int32_t validobject(const diobject* object);
 int32_t validdevice(const didevice* device);
 // Returns the armed failure code of the operation and disarms it, or 0.
-int32_t takefailure(uint32_t operation);
+int32_t ditakefailure(uint32_t operation);
 int32_t sameformat(const didataformat* a, const didataformat* b);
 
 // Takes the device out of acquisition; lost 1 marks it as having lost the input.

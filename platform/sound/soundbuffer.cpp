@@ -20,8 +20,8 @@ bool validformat(const dswaveformat& format) {
     return format.blockalign == align && format.bytespersec == align * format.samplespersec;
 }
 
-int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
-    if (const int32_t failure = takefailure(DSOP_CREATEPRIMARY)) {
+static int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
+    if (const int32_t failure = dstakefailure(DSOP_CREATEPRIMARY)) {
         return failure;
     }
     std::lock_guard<std::mutex> guard(device->lock);
@@ -53,7 +53,7 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
         desc.bufferbytes % format.blockalign != 0) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = takefailure(DSOP_CREATEBUFFER)) {
+    if (const int32_t failure = dstakefailure(DSOP_CREATEBUFFER)) {
         return failure;
     }
     const uint32_t silence = format.bitspersample == 8 ? 0x80 : 0;
@@ -154,7 +154,7 @@ int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t 
     if (found == nullptr || reserved != 0 || priority != 0 || flags != DSBPLAY_LOOPING) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = takefailure(DSOP_PLAY)) {
+    if (const int32_t failure = dstakefailure(DSOP_PLAY)) {
         return failure;
     }
     found->playing = 1;
@@ -190,7 +190,7 @@ int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) 
     if (found->primary) {
         return DSERR_INVALIDCALL;
     }
-    if (const int32_t failure = takefailure(DSOP_GETPOSITION)) {
+    if (const int32_t failure = dstakefailure(DSOP_GETPOSITION)) {
         return failure;
     }
     const uint32_t position = found->frame * found->blockalign;

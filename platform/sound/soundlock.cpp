@@ -35,7 +35,7 @@ int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, 
     if (offset >= found->bytes || bytes > found->bytes) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = takefailure(DSOP_LOCK)) {
+    if (const int32_t failure = dstakefailure(DSOP_LOCK)) {
         return failure;
     }
     const uint32_t first = bytes < found->bytes - offset ? bytes : found->bytes - offset;

@@ -72,7 +72,7 @@ int32_t openoutput(dsdevice* device);
 void closeoutput(dsdevice* device);
 
 // The armed failure of the operation, consumed by this call, or 0.
-int32_t takefailure(uint32_t operation);
+int32_t dstakefailure(uint32_t operation);
 
 // Handle checks: the record when the pointer is a live record of the tables, else none.
 // findbuffer returns with the buffer's device lock held when it finds the buffer.

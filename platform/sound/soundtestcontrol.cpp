@@ -13,7 +13,7 @@ std::array<failure, DSOP_COUNT> failures;
 
 } // namespace
 
-int32_t takefailure(uint32_t operation) {
+int32_t dstakefailure(uint32_t operation) {
     failure& armed = failures[operation];
     int32_t count = armed.count.load();
     while (count != 0) {
