@@ -20,7 +20,7 @@ bool validformat(const dswaveformat& format) {
     return format.blockalign == align && format.bytespersec == align * format.samplespersec;
 }
 
-static int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
+int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
     if (const int32_t failure = dstakefailure(DSOP_CREATEPRIMARY)) {
         return failure;
     }
@@ -100,7 +100,7 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
 } // namespace
 
 int32_t dscreatebuffer(dsdevice* device, const dsbufferdesc* desc, dsbuffer** buffer) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr || desc == nullptr || buffer == nullptr ||
         desc->size != DSBUFFERDESC_SIZE || desc->reserved != 0 || (desc->flags & ~knownflags)) {
         return DSERR_INVALIDPARAM;
@@ -119,7 +119,7 @@ int32_t dscreatebuffer(dsdevice* device, const dsbufferdesc* desc, dsbuffer** bu
 
 int32_t dsreleasebuffer(dsbuffer* buffer) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -128,7 +128,7 @@ int32_t dsreleasebuffer(dsbuffer* buffer) {
         *found = dsbuffer{};
         device->primarybuffer = nullptr;
         device->volume = 0;
-        device->gain = volumegain(0);
+        device->gain = dsvolumegain(0);
         return DS_OK;
     }
     uint8_t* ring = found->ring;
@@ -143,14 +143,14 @@ int32_t dsreleasebuffer(dsbuffer* buffer) {
     delete[] ring;
     delete[] shadow;
     if (retire) {
-        retiredevice(device);
+        dsretiredevice(device);
     }
     return DS_OK;
 }
 
 int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t flags) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || reserved != 0 || priority != 0 || flags != DSBPLAY_LOOPING) {
         return DSERR_INVALIDPARAM;
     }
@@ -163,7 +163,7 @@ int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t 
 
 int32_t dsstop(dsbuffer* buffer) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -173,7 +173,7 @@ int32_t dsstop(dsbuffer* buffer) {
 
 int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || status == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -183,7 +183,7 @@ int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status) {
 
 int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -205,7 +205,7 @@ int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) 
 
 int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -222,7 +222,7 @@ int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position) {
 
 int32_t dssetvolume(dsbuffer* buffer, int32_t volume) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) {
         return DSERR_INVALIDPARAM;
     }
@@ -230,6 +230,6 @@ int32_t dssetvolume(dsbuffer* buffer, int32_t volume) {
         return DSERR_INVALIDCALL;
     }
     found->device->volume = volume;
-    found->device->gain = volumegain(volume);
+    found->device->gain = dsvolumegain(volume);
     return DS_OK;
 }

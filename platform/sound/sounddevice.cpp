@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-std::array<dsdevice, DSDEVICESLOTS> sounddevices;
+std::array<dsdevice, DSDEVICESLOTS> dsdevices;
 
-dsdevice* finddevice(dsdevice* device) {
-    for (dsdevice& slot : sounddevices) {
+dsdevice* dsfinddevice(dsdevice* device) {
+    for (dsdevice& slot : dsdevices) {
         if (&slot == device) {
             return slot.inuse.load(std::memory_order_acquire) == 1 ? &slot : nullptr;
         }
@@ -15,9 +15,9 @@ dsdevice* finddevice(dsdevice* device) {
     return nullptr;
 }
 
-dsbuffer* findbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held) {
+dsbuffer* dsfindbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(buffer);
-    for (dsdevice& device : sounddevices) {
+    for (dsdevice& device : dsdevices) {
         const uintptr_t first = reinterpret_cast<uintptr_t>(device.buffers.data());
         if (address < first || address >= first + sizeof(device.buffers)) {
             continue;
@@ -36,8 +36,8 @@ dsbuffer* findbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held) {
     return nullptr;
 }
 
-void retiredevice(dsdevice* device) {
-    closeoutput(device);
+void dsretiredevice(dsdevice* device) {
+    dscloseoutput(device);
     {
         std::lock_guard<std::mutex> guard(device->lock);
         for (dsbuffer& buffer : device->buffers) {
@@ -57,7 +57,7 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
         return failure;
     }
     dsdevice* slot = nullptr;
-    for (dsdevice& candidate : sounddevices) {
+    for (dsdevice& candidate : dsdevices) {
         int32_t expected = 0;
         if (candidate.inuse.compare_exchange_strong(expected, 2, std::memory_order_acquire)) {
             slot = &candidate;
@@ -76,11 +76,12 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
         slot->level = 0;
         slot->primarybuffer = nullptr;
         slot->volume = 0;
-        slot->gain = volumegain(0);
+        slot->gain = dsvolumegain(0);
         slot->output = -1;
         slot->sdldevice = 0;
+        slot->silentthread = nullptr;
     }
-    const int32_t result = openoutput(slot);
+    const int32_t result = dsopenoutput(slot);
     if (result != DS_OK) {
         slot->inuse.store(0, std::memory_order_release);
         return result;
@@ -91,7 +92,7 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
 }
 
 int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t level) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr || window == nullptr || level != DSSCL_PRIORITY) {
         return DSERR_INVALIDPARAM;
     }
@@ -108,7 +109,7 @@ int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t le
 }
 
 int32_t dsreleasedevice(dsdevice* device) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -124,14 +125,14 @@ int32_t dsreleasedevice(dsdevice* device) {
             found->primarybuffer = nullptr;
         }
         found->volume = 0;
-        found->gain = volumegain(0);
+        found->gain = dsvolumegain(0);
         if (found->livebuffers == 0 && !found->retiring) {
             found->retiring = 1;
             retire = true;
         }
     }
     if (retire) {
-        retiredevice(found);
+        dsretiredevice(found);
     }
     return DS_OK;
 }

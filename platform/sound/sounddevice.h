@@ -64,7 +64,8 @@ struct dsdevice;
 struct dsbuffer;
 
 // Opens the default device (deviceid none) on the process's output choice (see
-// soundtestcontrol.h; by default SDL audio, else a silent output at the real rate).
+// soundtestcontrol.h; by default SDL audio, else a silent output at the real rate, and the
+// headless output under the window core's headless machine).
 // 0 and *device, or DSERR_INVALIDPARAM, DSERR_OUTOFMEMORY, DSERR_NODRIVER.
 int32_t dscreate(const void* deviceid, dsdevice** device);
 // Records the window and level; only DSSCL_PRIORITY is offered. 0 or DSERR_INVALIDPARAM.

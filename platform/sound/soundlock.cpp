@@ -24,7 +24,7 @@ int64_t shadowoffset(const dsbuffer* buffer, const void* span, uint32_t bytes) {
 int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, uint32_t* bytes1,
                void** span2, uint32_t* bytes2, uint32_t flags) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || span1 == nullptr || bytes1 == nullptr || span2 == nullptr ||
         bytes2 == nullptr || flags != 0) {
         return DSERR_INVALIDPARAM;
@@ -51,7 +51,7 @@ int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, 
 
 int32_t dsunlock(dsbuffer* buffer, void* span1, uint32_t bytes1, void* span2, uint32_t bytes2) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = findbuffer(buffer, guard);
+    dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }

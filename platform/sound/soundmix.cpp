@@ -54,14 +54,14 @@ int16_t clampsample(int64_t value) {
 
 } // namespace
 
-int32_t volumegain(int32_t volume) {
+int32_t dsvolumegain(int32_t volume) {
     if (volume <= DSBVOLUME_MIN) {
         return 0;
     }
     return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, volume / 2000.0)));
 }
 
-void mixdevice(dsdevice* device, int16_t* out, int32_t frames) {
+void dsmixdevice(dsdevice* device, int16_t* out, int32_t frames) {
     std::array<int32_t, 2 * DSMIXCHUNK> sum;
     while (frames > 0) {
         const int32_t count = frames < DSMIXCHUNK ? frames : DSMIXCHUNK;

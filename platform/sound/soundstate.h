@@ -1,5 +1,6 @@
 // Records and tables shared by the sound device's sources. Not for callers.
 #pragma once
+#include "platform/kernel/syskernel.h"
 #include "platform/sound/sounddevice.h"
 
 #include <SDL.h>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 // Covers the mixing buffer, the stream buffers and a primary buffer of one device.
 constexpr int32_t DSBUFFERSLOTS = 320;
@@ -52,31 +52,31 @@ struct dsdevice {
     // SDL output.
     SDL_AudioDeviceID sdldevice;
     // Silent output.
-    std::thread silentthread;
+    systhread silentthread;
     std::atomic<int32_t> silentstop;
     std::array<dsbuffer, DSBUFFERSLOTS> buffers;
 };
 
-extern std::array<dsdevice, DSDEVICESLOTS> sounddevices;
-extern std::atomic<int32_t> soundoutputchoice;
+extern std::array<dsdevice, DSDEVICESLOTS> dsdevices;
 
 // Mixes frames output frames of every playing secondary buffer of the device into out
 // (interleaved stereo) and advances their positions. The caller holds device->lock.
-void mixdevice(dsdevice* device, int16_t* out, int32_t frames);
+void dsmixdevice(dsdevice* device, int16_t* out, int32_t frames);
 // Output gain for a volume in hundredths of a decibel.
-int32_t volumegain(int32_t volume);
+int32_t dsvolumegain(int32_t volume);
 
-// Opens the output the process chose for the device: 0, or DSERR_NODRIVER.
-int32_t openoutput(dsdevice* device);
+// Opens the output the process chose for the device (see soundtestcontrol.h): 0, or
+// DSERR_NODRIVER when that output cannot open or its thread cannot start.
+int32_t dsopenoutput(dsdevice* device);
 // Stops the output; afterwards nothing mixes for the device. Not under device->lock.
-void closeoutput(dsdevice* device);
+void dscloseoutput(dsdevice* device);
 
 // The armed failure of the operation, consumed by this call, or 0.
 int32_t dstakefailure(uint32_t operation);
 
 // Handle checks: the record when the pointer is a live record of the tables, else none.
-// findbuffer returns with the buffer's device lock held when it finds the buffer.
-dsdevice* finddevice(dsdevice* device);
-dsbuffer* findbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held);
+// dsfindbuffer returns with the buffer's device lock held when it finds the buffer.
+dsdevice* dsfinddevice(dsdevice* device);
+dsbuffer* dsfindbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held);
 // Frees the device once neither the caller nor a secondary buffer holds it. Not under lock.
-void retiredevice(dsdevice* device);
+void dsretiredevice(dsdevice* device);

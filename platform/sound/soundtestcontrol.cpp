@@ -47,7 +47,7 @@ void dstestreset() {
 }
 
 int32_t dsoutputof(dsdevice* device) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr) {
         return -1;
     }
@@ -56,7 +56,7 @@ int32_t dsoutputof(dsdevice* device) {
 }
 
 int32_t dsoutputvolume(dsdevice* device) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -65,7 +65,7 @@ int32_t dsoutputvolume(dsdevice* device) {
 }
 
 int32_t dsstepoutput(dsdevice* device, int32_t frames, int16_t* out) {
-    dsdevice* found = finddevice(device);
+    dsdevice* found = dsfinddevice(device);
     if (found == nullptr || frames < 0) {
         return DSERR_INVALIDPARAM;
     }
@@ -74,13 +74,13 @@ int32_t dsstepoutput(dsdevice* device, int32_t frames, int16_t* out) {
         return DSERR_INVALIDCALL;
     }
     if (out != nullptr) {
-        mixdevice(found, out, frames);
+        dsmixdevice(found, out, frames);
         return DS_OK;
     }
     std::array<int16_t, 2 * DSMIXCHUNK> discard;
     while (frames > 0) {
         const int32_t count = frames < DSMIXCHUNK ? frames : DSMIXCHUNK;
-        mixdevice(found, discard.data(), count);
+        dsmixdevice(found, discard.data(), count);
         frames -= count;
     }
     return DS_OK;

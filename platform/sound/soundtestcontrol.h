@@ -6,7 +6,10 @@
 #include <cstdint>
 
 // Outputs. The choice is process-wide and applies to devices created after it.
-constexpr int32_t DSOUTPUT_DEFAULT = 0;  // SDL audio; when that cannot open, silent
+// Default: headless while the window core runs its headless machine (currentbackend() is
+// BACKEND_HEADLESS); else SDL audio, tried only when SDL_AUDIODRIVER names a driver or the
+// machine has an audio device or a sound server; else silent, said once on stderr.
+constexpr int32_t DSOUTPUT_DEFAULT = 0;
 constexpr int32_t DSOUTPUT_SDL = 1;      // SDL audio only; dscreate fails with DSERR_NODRIVER
 constexpr int32_t DSOUTPUT_SILENT = 2;   // a thread that mixes into nothing at the real rate
 constexpr int32_t DSOUTPUT_HEADLESS = 3; // no thread: dsstepoutput mixes
@@ -31,7 +34,10 @@ constexpr uint32_t DSOP_CREATEBUFFER = 3;  // dscreatebuffer of a secondary buff
 constexpr uint32_t DSOP_LOCK = 4;
 constexpr uint32_t DSOP_PLAY = 5;
 constexpr uint32_t DSOP_GETPOSITION = 6;
-constexpr uint32_t DSOP_COUNT = 7;
+// The silent output's thread cannot start: dscreate returns DSERR_NODRIVER, as it does when
+// the system refuses the thread (the armed code is not used).
+constexpr uint32_t DSOP_STARTOUTPUT = 7;
+constexpr uint32_t DSOP_COUNT = 8;
 
 // The next count calls of the operation fail with code (negative) and change nothing; count -1
 // keeps failing until disarmed. Code 0 or count 0 disarms. 0, or DSERR_INVALIDPARAM for an

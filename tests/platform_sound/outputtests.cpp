@@ -1,12 +1,15 @@
 // The outputs that run on a thread: SDL audio (through SDL's disk driver, which writes the
-// output samples to a file) and the silent output.
+// output samples to a file) and the silent output; which output a device gets.
+#include "platform/core/coreheadless.h"
 #include "soundfixture.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -72,6 +75,9 @@ TEST(soundoutput, sdlPlaysALoopingBufferAsWritten) {
     openeddevice opened = openplaying(DSOUTPUT_SDL, ringframes * 4, true);
     ASSERT_NE(opened.buffer, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Until the device closes, SDL goes on writing silence; the stop marks where play ended.
+    EXPECT_EQ(dsstop(opened.buffer), DS_OK);
+    const uint32_t stopframe = playposition(opened.buffer) / 4;
     closeplaying(opened); // closing the SDL device closes the file
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
@@ -89,13 +95,122 @@ TEST(soundoutput, sdlPlaysALoopingBufferAsWritten) {
            (out[start] != patternleft(0) || out[start + 1] != patternright(0))) {
         start += 2;
     }
-    const size_t frames = (out.size() - start) / 2;
+    // After the stop only silence follows (no frame of the pattern is silent on both sides).
+    size_t frames = (out.size() - start) / 2;
+    while (frames > 0 && out[start + 2 * frames - 2] == 0 && out[start + 2 * frames - 1] == 0) {
+        frames--;
+    }
     ASSERT_GE(frames, ringframes + 1024) << "the output file holds " << out.size() / 2 << " frames";
+    EXPECT_EQ(frames % ringframes, stopframe) << frames << " frames played";
     for (size_t i = 0; i < frames; i++) {
         const uint32_t frame = static_cast<uint32_t>(i % ringframes);
         ASSERT_EQ(out[start + 2 * i], patternleft(frame)) << "output frame " << i;
         ASSERT_EQ(out[start + 2 * i + 1], patternright(frame)) << "output frame " << i;
     }
+}
+
+// Without a device or sound server the default output goes silent with our one notice, and
+// without the errors a driver prints while it probes for a card.
+TEST(soundoutput, defaultWithoutDeviceIsSilentWithOneNotice) {
+    if (access("/dev/snd", F_OK) == 0 || access("/dev/dsp", F_OK) == 0 ||
+        access("/run/pulse/native", F_OK) == 0) {
+        GTEST_SKIP() << "this machine has an audio device or a sound server";
+    }
+    char runtime[] = "/tmp/quorvex-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const bool hadxdg = xdg != nullptr;
+    const std::string savedxdg = hadxdg ? xdg : "";
+    setenv("XDG_RUNTIME_DIR", runtime, 1); // no server sockets in there
+    for (const char* name : {"SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE"}) {
+        unsetenv(name);
+    }
+    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    ASSERT_EQ(dsselectoutput(DSOUTPUT_DEFAULT), DS_OK);
+
+    testing::internal::CaptureStderr();
+    dsdevice* device = nullptr;
+    const int32_t result = dscreate(nullptr, &device);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const int32_t output = dsoutputof(device);
+    const int32_t released = dsreleasedevice(device);
+    if (hadxdg) {
+        setenv("XDG_RUNTIME_DIR", savedxdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    // A sound server's client library makes its folder there when it is probed.
+    rmdir((std::string(runtime) + "/pulse").c_str());
+    rmdir(runtime);
+    dstestreset();
+
+    EXPECT_EQ(result, DS_OK);
+    EXPECT_EQ(output, DSOUTPUT_SILENT);
+    EXPECT_EQ(released, DS_OK);
+    // The notice is given once a process, so a test run before this one may have taken it.
+    EXPECT_TRUE(said.empty() || said == "sound: no audio output could be opened (no audio device "
+                                        "or sound server found); playing silently\n")
+        << said;
+}
+
+TEST(soundoutput, choiceFollowsTheCoreMachineAndFailsWithoutAThread) {
+    struct choicecase {
+        const char* name;
+        int32_t backend;
+        int32_t output;     // dsselectoutput
+        const char* driver; // SDL_AUDIODRIVER, none: unset
+        bool threadrefused; // the silent output's thread cannot start
+        int32_t result;
+        int32_t runson; // dsoutputof when opened
+    };
+    const std::array<choicecase, 8> cases{{
+        {"headless machine", BACKEND_HEADLESS, DSOUTPUT_DEFAULT, nullptr, false, DS_OK,
+         DSOUTPUT_HEADLESS},
+        {"headless machine, driver named", BACKEND_HEADLESS, DSOUTPUT_DEFAULT, "dummy", false,
+         DS_OK, DSOUTPUT_HEADLESS},
+        {"headless machine, silent chosen", BACKEND_HEADLESS, DSOUTPUT_SILENT, nullptr, false,
+         DS_OK, DSOUTPUT_SILENT},
+        {"sdl machine, driver named", BACKEND_SDL, DSOUTPUT_DEFAULT, "dummy", false, DS_OK,
+         DSOUTPUT_SDL},
+        {"sdl machine, driver missing", BACKEND_SDL, DSOUTPUT_DEFAULT, "nosuchdriver", false, DS_OK,
+         DSOUTPUT_SILENT},
+        {"sdl machine, driver missing, no thread", BACKEND_SDL, DSOUTPUT_DEFAULT, "nosuchdriver",
+         true, DSERR_NODRIVER, -1},
+        {"silent chosen, no thread", BACKEND_SDL, DSOUTPUT_SILENT, nullptr, true, DSERR_NODRIVER,
+         -1},
+        {"sdl chosen, driver missing", BACKEND_SDL, DSOUTPUT_SDL, "nosuchdriver", false,
+         DSERR_NODRIVER, -1},
+    }};
+    constexpr int32_t armedcode = static_cast<int32_t>(0x88780078);
+    for (const choicecase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(selectbackend(c.backend), 0);
+        if (c.driver != nullptr) {
+            setenv("SDL_AUDIODRIVER", c.driver, 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        ASSERT_EQ(dsselectoutput(c.output), DS_OK);
+        ASSERT_EQ(dstestfail(DSOP_STARTOUTPUT, c.threadrefused ? armedcode : 0, -1), DS_OK);
+        if (c.result != DS_OK) {
+            // More tries than the device table holds: a failed open gives its slot back.
+            for (int32_t attempt = 0; attempt < 8; attempt++) {
+                dsdevice* device = nullptr;
+                ASSERT_EQ(dscreate(nullptr, &device), c.result) << "attempt " << attempt;
+                EXPECT_EQ(device, nullptr);
+            }
+            continue;
+        }
+        dsdevice* device = nullptr;
+        ASSERT_EQ(dscreate(nullptr, &device), DS_OK);
+        EXPECT_EQ(dsoutputof(device), c.runson);
+        EXPECT_EQ(dsstepoutput(device, 16, nullptr),
+                  c.runson == DSOUTPUT_HEADLESS ? DS_OK : DSERR_INVALIDCALL);
+        EXPECT_EQ(dsreleasedevice(device), DS_OK);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    dstestreset();
 }
 
 TEST(soundoutput, silentOutputConsumesAtTheRealRate) {
