@@ -11,25 +11,29 @@ constexpr int32_t BACKEND_HEADLESS = 1;
 // Result of selectbackend when a window exists or backend is unknown.
 constexpr int32_t CORE_ERR_BADSTATE = -1;
 
-// Chooses the machine; only while no window exists. 0, or CORE_ERR_BADSTATE.
+// Chooses the machine; only while no window exists. The headless machine turns the kernel's
+// manual clock on, SDL turns it off. 0, or CORE_ERR_BADSTATE.
 int32_t selectbackend(int32_t backend);
 int32_t currentbackend();
 
 // Headless only: forgets every window (without messages), class, queued message, script
-// entry, picture and message box, and sets the screen back to 1024 x 768 and the relative
-// mouse off. The hook tables of platformhooks.h are left alone.
+// entry, picture and message box, and sets the screen back to 1024 x 768, the relative
+// mouse off and the clock to 0. The hook tables of platformhooks.h are left alone.
 void resetheadless();
 // Size of the headless machine's screen (machinescreensize). Sizes below 1 are ignored.
 void setheadlessscreensize(int32_t width, int32_t height);
 
 // Scripted machine events. They wait in a script of 256 entries and are turned into messages
-// by peekmessage exactly as the SDL machine's events are. Each returns 0, or
-// CORE_ERR_BADSTATE when the script is full. A null or dead window drops the event when it is
-// taken.
-// A key goes down or up: set-1 scan code (0-127), extended 1 for E0 keys, and the character it
-// types on key-down (0 none). A down while the key is held is an automatic repeat.
+// by peekmessage exactly as the SDL machine's events are, stamped with the core's time at the
+// moment they were scripted. Each returns 0, or CORE_ERR_BADSTATE when the script is full. A
+// null or dead window drops the event when it is taken.
+// A key goes down or up: set-1 scan code (1-127; 0 for a key without a set-1 code), extended 1
+// for E0 keys, and the character it types on key-down (0 none). A down while the key is held
+// is an automatic repeat.
 int32_t scriptkey(windowhandle window, uint32_t scancode, int32_t extended, int32_t down,
                   uint32_t character);
+// Right Alt acting as AltGr goes down or up: while held it counts as Ctrl and Alt.
+int32_t scriptaltgr(windowhandle window, int32_t down);
 // Text without a key (a composed character): becomes WM_CHAR.
 int32_t scripttext(windowhandle window, uint32_t character);
 // The window gains (1) or loses (0) the focus.
@@ -53,7 +57,9 @@ int32_t scriptmousebutton(windowhandle window, int32_t button, int32_t down);
 // Script entries not yet taken.
 int32_t scriptpending();
 
-// Time of the headless machine in milliseconds: the stamp of messages and input hooks.
+// The headless machine runs on the kernel's manual clock (syskernelheadless.h), which
+// selectbackend(BACKEND_HEADLESS) turns on and resetheadless sets to 0. This sets it to ms
+// milliseconds: the time messages and scripted events are stamped with from now on.
 void setheadlesstime(uint32_t ms);
 
 // The picture the headless machine showed last: the window's client area (or the whole

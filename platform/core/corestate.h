@@ -38,6 +38,24 @@ extern std::array<platformwindow, MAXWINDOWS> windowtable;
 extern windowhandle foregroundwindow;
 extern int32_t corebackend;
 
+// Window positions and sizes are kept in ranges whose sums with frames, client points and
+// each other stay far inside 32 bits: positions within +-2^28, outer sizes 0 to 32767 (the
+// largest WM_SIZE can carry as a signed 16-bit word).
+constexpr int32_t MAXWINDOWPOSITION = 1 << 28;
+constexpr int32_t MAXWINDOWSIZE = 32767;
+inline int32_t clampposition(int64_t v) {
+    return (int32_t)(v < -MAXWINDOWPOSITION  ? -MAXWINDOWPOSITION
+                     : v > MAXWINDOWPOSITION ? MAXWINDOWPOSITION
+                                             : v);
+}
+inline int32_t clampsize(int64_t v) {
+    return (int32_t)(v < 0 ? 0 : v > MAXWINDOWSIZE ? MAXWINDOWSIZE : v);
+}
+// A sum worked out in 64 bits, brought back into the 32-bit range.
+inline int32_t saturate32(int64_t v) {
+    return (int32_t)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // 1 when window points at a live entry of windowtable.
 int32_t livewindow(windowhandle window);
 // What the frame of a window of this style adds on each side.
@@ -50,7 +68,9 @@ void clientsize(const platformwindow* window, int32_t* width, int32_t* height);
 point32 clientorigin(const platformwindow* window);
 
 // Activation: the window becomes the foreground window (WM_ACTIVATEAPP 1 when the process had
-// none, WM_ACTIVATE 1), or stops being it (input hooks told, WM_ACTIVATE 0, WM_ACTIVATEAPP 0).
+// none; else, when another of our windows had it, the input hooks are told of the focus loss
+// and that window gets WM_ACTIVATE 0; then WM_ACTIVATE 1), or stops being it (input hooks
+// told, WM_ACTIVATE 0, WM_ACTIVATEAPP 0).
 void activatewindow(windowhandle window);
 void deactivatewindow(windowhandle window);
 // Machine changes of a window's state, with their WM_SIZE and repaint.
@@ -68,13 +88,12 @@ int32_t postmachinemessage(const windowmessage* msg);
 void purgemessages(windowhandle window);
 // Forgets the message queue, the quit request and the key state.
 void resetqueue();
-// Milliseconds for message times and input hook stamps.
+// Milliseconds for message times and input hook stamps: the kernel's tick count.
 uint32_t coretimems();
-extern uint32_t headlesstimems;
 
 // One event of the machine, in a form shared by SDL and the headless script.
 enum machineeventkind : int32_t {
-    MACHINE_KEY,         // keycode (set-1 + 128 extended), down, character
+    MACHINE_KEY,         // keycode (set-1 + 128 extended; 0 none), down, character, altgr
     MACHINE_TEXT,        // character
     MACHINE_FOCUS,       // down: 1 gained, 0 lost
     MACHINE_RESIZE,      // width, height of the client area
@@ -90,12 +109,14 @@ enum machineeventkind : int32_t {
 struct machineevent {
     machineeventkind kind;
     windowhandle window;
+    uint32_t timems; // when it happened, on the core's clock
     uint32_t keycode;
     int32_t down;
     uint32_t character;
     int32_t x, y, dx, dy;
     int32_t button;
     int32_t width, height;
+    int32_t altgr; // the key is right Alt acting as AltGr: it counts as Ctrl and Alt
 };
 // Turns one machine event into messages, sent or posted, and input hook calls.
 void handlemachineevent(const machineevent* event);

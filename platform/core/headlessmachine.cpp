@@ -39,15 +39,24 @@ static machineevent scriptevent(machineeventkind kind, windowhandle window) {
     machineevent e{};
     e.kind = kind;
     e.window = window;
+    e.timems = coretimems();
     return e;
 }
 
 int32_t scriptkey(windowhandle window, uint32_t scancode, int32_t extended, int32_t down,
                   uint32_t character) {
     machineevent e = scriptevent(MACHINE_KEY, window);
-    e.keycode = (scancode & 0x7F) | (extended ? 0x80u : 0u);
+    e.keycode = (scancode & 0x7F) ? (scancode & 0x7F) | (extended ? 0x80u : 0u) : 0u;
     e.down = down ? 1 : 0;
     e.character = character;
+    return addscript(e);
+}
+
+int32_t scriptaltgr(windowhandle window, int32_t down) {
+    machineevent e = scriptevent(MACHINE_KEY, window);
+    e.keycode = 0x38 | 0x80u;
+    e.down = down ? 1 : 0;
+    e.altgr = 1;
     return addscript(e);
 }
 
@@ -162,7 +171,7 @@ void resetheadless() {
     boxcaption[0] = 0;
     boxtext[0] = 0;
     boxinfo = {nullptr, boxcaption, boxtext, 0};
-    headlesstimems = 0;
+    setheadlesstime(0);
 }
 
 static int32_t headlessopen(platformwindow*) {
@@ -181,7 +190,7 @@ static int32_t headlessnext(machineevent* out) {
     scriptcount--;
     if (out->kind == MACHINE_MOUSEMOVE && livewindow(out->window)) {
         const point32 origin = clientorigin(out->window);
-        cursor = {origin.x + out->x, origin.y + out->y};
+        cursor = {saturate32((int64_t)origin.x + out->x), saturate32((int64_t)origin.y + out->y)};
     }
     return 1;
 }

@@ -3,16 +3,37 @@
 #include "platform/core/corestate.h"
 #include "platform/core/platformhooks.h"
 
-#include <cstddef>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 inputhooks activeinputhooks{};
 displayhooks activedisplayhooks{};
 
-// Largest picture taken from the display service, per side.
-constexpr int32_t MAXPRESENTSIDE = 16384;
+// Largest picture taken from the display service, per side (256 MB at most).
+constexpr int32_t MAXPRESENTSIDE = 8192;
 
-static std::vector<uint32_t> presentbuffer;
+// The picture on its way to the machine: a buffer that only grows.
+static uint32_t* presentbuffer = nullptr;
+static size_t presentcapacity = 0; // in words
+static int32_t toolargesaid = 0;
+static int32_t nomemorysaid = 0;
+
+// Room for words pixels, or null (said once on stderr) when it cannot be had.
+static uint32_t* presentroom(size_t words) {
+    if (words > presentcapacity) {
+        void* grown = std::realloc(presentbuffer, words * sizeof(uint32_t));
+        if (!grown) {
+            if (!nomemorysaid)
+                std::fprintf(stderr, "window: no memory to show a %zu-pixel picture\n", words);
+            nomemorysaid = 1;
+            return nullptr;
+        }
+        presentbuffer = (uint32_t*)grown;
+        presentcapacity = words;
+    }
+    return presentbuffer;
+}
 
 // The window that shows the picture: the foreground window when visible, else the first
 // visible one.
@@ -43,11 +64,22 @@ void screenchanged() {
         x = origin.x;
         y = origin.y;
     }
-    if (width <= 0 || height <= 0 || width > MAXPRESENTSIDE || height > MAXPRESENTSIDE)
+    if (width <= 0 || height <= 0)
+        return;
+    if (width > MAXPRESENTSIDE || height > MAXPRESENTSIDE) {
+        if (!toolargesaid)
+            std::fprintf(stderr, "window: a %d x %d picture is larger than %d x %d; not shown\n",
+                         width, height, MAXPRESENTSIDE, MAXPRESENTSIDE);
+        toolargesaid = 1;
+        return;
+    }
+    const size_t words = (size_t)width * (size_t)height;
+    uint32_t* pixels = presentroom(words);
+    if (!pixels)
         return;
     // Parts outside the screen are not written by readscreen: they show black.
-    presentbuffer.assign((size_t)width * (size_t)height, 0);
-    if (activedisplayhooks.readscreen(x, y, width, height, presentbuffer.data(), width * 4) != 0)
+    std::memset(pixels, 0, words * sizeof(uint32_t));
+    if (activedisplayhooks.readscreen(x, y, width, height, pixels, width * 4) != 0)
         return;
-    activemachine().present(window, presentbuffer.data(), width, height, fullscreen);
+    activemachine().present(window, pixels, width, height, fullscreen);
 }

@@ -1,11 +1,14 @@
 // The choice of machine and the core's clock.
+//
+// The core's time is the kernel's tick count, so that message times, input stamps and the
+// kernel's counters agree. The headless machine runs on the kernel's manual clock: selecting
+// it turns that clock on, selecting SDL turns it off.
 #include "platform/core/coreheadless.h"
 #include "platform/core/corestate.h"
-
-#include <ctime>
+#include "platform/kernel/syskernel.h"
+#include "platform/kernel/syskernelheadless.h"
 
 int32_t corebackend = BACKEND_SDL;
-uint32_t headlesstimems = 0;
 
 const machineops& activemachine() {
     return corebackend == BACKEND_HEADLESS ? headlessmachine : sdlmachine;
@@ -18,6 +21,7 @@ int32_t selectbackend(int32_t backend) {
         if (w.inuse)
             return CORE_ERR_BADSTATE;
     corebackend = backend;
+    sysusemanualclock(backend == BACKEND_HEADLESS ? 1 : 0);
     return 0;
 }
 
@@ -26,13 +30,9 @@ int32_t currentbackend() {
 }
 
 uint32_t coretimems() {
-    if (corebackend == BACKEND_HEADLESS)
-        return headlesstimems;
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (uint32_t)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
+    return systickcount();
 }
 
 void setheadlesstime(uint32_t ms) {
-    headlesstimems = ms;
+    syssetmanualclock((uint64_t)ms * 1000000u);
 }

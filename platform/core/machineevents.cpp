@@ -3,6 +3,8 @@
 #include "platform/core/corestate.h"
 #include "platform/core/platformhooks.h"
 
+constexpr uint32_t KEY_LEFTCTRL = 0x1D;
+constexpr uint32_t KEY_RIGHTCTRL = 0x1D + 128;
 constexpr uint32_t KEY_LEFTALT = 0x38;
 constexpr uint32_t KEY_RIGHTALT = 0x38 + 128;
 constexpr uint32_t KEY_F10 = 0x44;
@@ -15,15 +17,21 @@ constexpr uint32_t MK_XBUTTON1 = 0x0020;
 constexpr std::array<uint32_t, 4> buttonflags{MK_LBUTTON, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1};
 
 static std::array<uint8_t, 256> keydown{};
+static int32_t altgrdown = 0; // right Alt is held as AltGr
 static uint32_t mousebuttonstate = 0;
 
 void clearkeystate() {
     keydown.fill(0);
+    altgrdown = 0;
     mousebuttonstate = 0;
 }
 
 static int32_t altheld() {
     return keydown[KEY_LEFTALT] || keydown[KEY_RIGHTALT];
+}
+
+static int32_t ctrlheld() {
+    return keydown[KEY_LEFTCTRL] || keydown[KEY_RIGHTCTRL] || altgrdown;
 }
 
 static int32_t keylparam(uint32_t keycode, int32_t down, int32_t repeat, int32_t alt) {
@@ -39,28 +47,34 @@ static int32_t keylparam(uint32_t keycode, int32_t down, int32_t repeat, int32_t
     return (int32_t)l;
 }
 
-// Keys pressed with Alt held (Alt itself included) and F10 are system keys. A key-up takes the
-// Alt state from before it, so releasing Alt is a system key-up too.
+// Keys pressed with Alt held and Ctrl not (Alt itself included), and F10 without Ctrl, are
+// system keys. Ctrl+Alt, and AltGr, type characters as plain keys do. A key-up takes the
+// modifier state from before it, so releasing Alt is a system key-up too.
+// A key without a set-1 code (keycode 0) becomes a key message with scan code 0 and
+// VK_NOCODE; the input devices have no object for it, and since several keys may share it,
+// its presses are never taken for repeats.
 static void handlekey(const machineevent* e) {
     const uint32_t keycode = e->keycode & 0xFF;
-    if (!keycode)
-        return;
     const int32_t down = e->down ? 1 : 0;
-    const int32_t repeat = down && keydown[keycode];
+    const int32_t repeat = keycode && down && keydown[keycode];
     const int32_t altbefore = altheld();
-    keydown[keycode] = (uint8_t)down;
+    const int32_t ctrlbefore = ctrlheld();
+    if (keycode)
+        keydown[keycode] = (uint8_t)down;
+    if (keycode == KEY_RIGHTALT)
+        altgrdown = down && e->altgr ? 1 : 0;
     const int32_t alt = down ? altheld() : altbefore;
-    const int32_t sys = alt || keycode == KEY_F10;
-    const uint32_t time = coretimems();
+    const int32_t ctrl = down ? ctrlheld() : ctrlbefore;
+    const int32_t sys = !ctrl && (alt || keycode == KEY_F10);
     // The input devices see transitions only, as a keyboard reports them.
-    if (!repeat && activeinputhooks.key)
-        activeinputhooks.key(keycode, down, time);
+    if (keycode && !repeat && activeinputhooks.key)
+        activeinputhooks.key(keycode, down, e->timems);
     windowmessage m{};
     m.window = e->window;
     m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    m.wparam = keycode;
+    m.wparam = keycode ? keycode : VK_NOCODE;
     m.lparam = keylparam(keycode, down, repeat, alt);
-    m.time = time;
+    m.time = e->timems;
     m.character = down ? (e->character & 0xFF) : 0;
     postmachinemessage(&m);
 }
@@ -70,7 +84,7 @@ static int32_t pointlparam(int32_t x, int32_t y) {
 }
 
 static void handlemouse(const machineevent* e) {
-    const uint32_t time = coretimems();
+    const uint32_t time = e->timems;
     switch (e->kind) {
     case MACHINE_MOUSEMOVE: {
         if ((e->dx || e->dy) && activeinputhooks.mousemotion)
@@ -120,7 +134,7 @@ void handlemachineevent(const machineevent* e) {
         break;
     case MACHINE_TEXT:
         if (e->character && e->character < 256) {
-            const windowmessage m{w, WM_CHAR, e->character, 1, coretimems(), 0};
+            const windowmessage m{w, WM_CHAR, e->character, 1, e->timems, 0};
             postmachinemessage(&m);
         }
         break;

@@ -33,5 +33,6 @@ struct displayhooks {
 extern displayhooks activedisplayhooks;
 
 // Called by the display service whenever the visible picture changed (unlock or blit of the
-// primary surface, flip); the backend then shows it.
+// primary surface, flip); the backend then shows it. A picture above 8192 pixels on a side is
+// not shown (said once on stderr).
 void screenchanged();

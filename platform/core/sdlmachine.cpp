@@ -9,6 +9,10 @@
 // above 255 are dropped, since our character messages carry one byte. Dead keys compose
 // inside SDL's text input, so the composed character comes as WM_CHAR and no WM_DEADCHAR is
 // made.
+//
+// Times: SDL stamps each event with its own millisecond clock when it is reported; that stamp,
+// moved onto the core's clock by the offset between the two taken when video starts, is the
+// event's time, so that reports taken in one pump keep the times they happened at.
 #include "platform/core/corestate.h"
 #include "platform/core/keytable.h"
 
@@ -33,6 +37,8 @@ static std::array<sdlwindowstate, MAXWINDOWS> sdlstates{};
 static std::array<uint32_t, PENDINGTEXT> pendingtext{};
 static int32_t pendingcount = 0;
 static windowhandle pendingwindow = nullptr;
+static uint32_t pendingtime = 0;
+static uint32_t ticksoffset = 0; // core time minus SDL time
 static point32 lastcursor{0, 0};
 
 static int32_t displaynamed() {
@@ -54,8 +60,17 @@ static int32_t videoready() {
         std::fprintf(stderr, "window: no display (%s); no window can be made\n", SDL_GetError());
         return 0;
     }
+    ticksoffset = coretimems() - SDL_GetTicks();
     videostate = 1;
     return 1;
+}
+
+// An SDL event stamp on the core's clock. Should the two clocks drift apart, a stamp is never
+// later than the present.
+static uint32_t eventtime(uint32_t sdlticks) {
+    const uint32_t stamp = sdlticks + ticksoffset;
+    const uint32_t now = coretimems();
+    return (int32_t)(stamp - now) > 0 ? now : stamp;
 }
 
 static sdlwindowstate& stateof(const platformwindow* window) {
@@ -144,8 +159,8 @@ static void sdlupdate(platformwindow* window) {
 }
 
 // Decodes UTF-8 text: the first character goes to first (0 when it is above 255 or there is
-// none), the others wait in pendingtext for window.
-static void taketext(const char* text, windowhandle window, uint32_t* first) {
+// none), the others wait in pendingtext for window, with the text's time.
+static void taketext(const char* text, windowhandle window, uint32_t timems, uint32_t* first) {
     *first = 0;
     int32_t count = 0;
     const unsigned char* p = (const unsigned char*)text;
@@ -173,6 +188,7 @@ static void taketext(const char* text, windowhandle window, uint32_t* first) {
         else if (c && pendingcount < PENDINGTEXT) {
             pendingtext[(size_t)pendingcount++] = c;
             pendingwindow = window;
+            pendingtime = timems;
         }
         count++;
     }
@@ -197,22 +213,27 @@ static uint32_t controlcharacter(uint32_t keycode, const SDL_Keysym& keysym) {
     return 0;
 }
 
+constexpr uint32_t KEY_RIGHTALT = 0x38 + 128;
+
+// Keys without a set-1 code come with keycode 0 (the core makes key messages of them with scan
+// code 0). Right Alt is AltGr when the keyboard map makes it the mode-switch key.
 static int32_t convertkey(const SDL_Event& ev, machineevent* out) {
     const uint32_t keycode = keycodefromsdl(ev.key.keysym.scancode);
     windowhandle window = findwindow(ev.key.windowID);
-    if (!keycode || !window)
+    if (!window)
         return 0;
     out->kind = MACHINE_KEY;
     out->window = window;
     out->keycode = keycode;
     out->down = ev.type == SDL_KEYDOWN ? 1 : 0;
+    out->altgr = keycode == KEY_RIGHTALT && ev.key.keysym.sym == SDLK_MODE;
     if (!out->down)
         return 1;
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
         next.type == SDL_TEXTINPUT && next.text.windowID == ev.key.windowID) {
         SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-        taketext(next.text.text, window, &out->character);
+        taketext(next.text.text, window, eventtime(next.text.timestamp), &out->character);
     }
     if (!out->character)
         out->character = controlcharacter(keycode, ev.key.keysym);
@@ -325,6 +346,7 @@ static int32_t sdlnext(machineevent* out) {
         if (pendingcount > 0) {
             out->kind = MACHINE_TEXT;
             out->window = pendingwindow;
+            out->timems = pendingtime;
             out->character = pendingtext[0];
             for (int32_t i = 1; i < pendingcount; i++)
                 pendingtext[(size_t)i - 1] = pendingtext[(size_t)i];
@@ -346,7 +368,7 @@ static int32_t sdlnext(machineevent* out) {
                 break;
             out->kind = MACHINE_TEXT;
             out->window = window;
-            taketext(ev.text.text, window, &out->character);
+            taketext(ev.text.text, window, eventtime(ev.text.timestamp), &out->character);
             taken = out->character != 0;
             break;
         }
@@ -362,8 +384,10 @@ static int32_t sdlnext(machineevent* out) {
         default:
             break;
         }
-        if (taken)
+        if (taken) {
+            out->timems = eventtime(ev.common.timestamp);
             return 1;
+        }
     }
 }
 

@@ -59,9 +59,14 @@ void activatewindow(windowhandle window) {
         return;
     const windowhandle previous = foregroundwindow;
     foregroundwindow = window;
-    if (previous && livewindow(previous))
+    if (previous && livewindow(previous)) {
+        // The focus moves between our own windows: what the previous one held is lost at
+        // once, as on any focus loss.
+        clearkeystate();
+        if (activeinputhooks.focuslost)
+            activeinputhooks.focuslost();
         sendmessage(previous, WM_ACTIVATE, activationword(previous, WA_INACTIVE), 0);
-    else
+    } else
         sendmessage(window, WM_ACTIVATEAPP, 1, 0);
     if (livewindow(window))
         sendmessage(window, WM_ACTIVATE, activationword(window, WA_ACTIVE), 0);
@@ -99,10 +104,10 @@ windowhandle createwindow(uint32_t exstyle, const char* classname, const char* t
         }
         w.style = style;
         w.exstyle = exstyle;
-        w.x = x;
-        w.y = y;
-        w.width = width > 0 ? width : 0;
-        w.height = height > 0 ? height : 0;
+        w.x = clampposition(x);
+        w.y = clampposition(y);
+        w.width = clampsize(width);
+        w.height = clampsize(height);
         if (!activemachine().openwindow(&w)) {
             w = {};
             return nullptr;
@@ -205,8 +210,8 @@ void machineminimised(windowhandle window) {
 
 void machineresized(windowhandle window, int32_t clientwidth, int32_t clientheight) {
     const frameinsets f = framefor(window->style);
-    window->width = (clientwidth > 0 ? clientwidth : 0) + f.left + f.right;
-    window->height = (clientheight > 0 ? clientheight : 0) + f.top + f.bottom;
+    window->width = clampsize((int64_t)(clientwidth > 0 ? clientwidth : 0) + f.left + f.right);
+    window->height = clampsize((int64_t)(clientheight > 0 ? clientheight : 0) + f.top + f.bottom);
     if (!window->iconic)
         sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
     if (livewindow(window))
@@ -215,8 +220,8 @@ void machineresized(windowhandle window, int32_t clientwidth, int32_t clientheig
 
 void machinemoved(windowhandle window, int32_t clientx, int32_t clienty) {
     const frameinsets f = framefor(window->style);
-    window->x = clientx - f.left;
-    window->y = clienty - f.top;
+    window->x = clampposition((int64_t)clientx - f.left);
+    window->y = clampposition((int64_t)clienty - f.top);
     invalidaterect(window, nullptr, 0);
 }
 
@@ -272,10 +277,10 @@ int32_t movewindow(windowhandle window, int32_t x, int32_t y, int32_t width, int
                    int32_t repaint) {
     if (!livewindow(window))
         return 0;
-    window->x = x;
-    window->y = y;
-    window->width = width > 0 ? width : 0;
-    window->height = height > 0 ? height : 0;
+    window->x = clampposition(x);
+    window->y = clampposition(y);
+    window->width = clampsize(width);
+    window->height = clampsize(height);
     activemachine().updatewindow(window);
     if (!window->iconic)
         sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
@@ -304,8 +309,8 @@ int32_t clienttoscreen(windowhandle window, point32* point) {
     if (!livewindow(window) || !point)
         return 0;
     const point32 origin = clientorigin(window);
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x = saturate32((int64_t)point->x + origin.x);
+    point->y = saturate32((int64_t)point->y + origin.y);
     return 1;
 }
 

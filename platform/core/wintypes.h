@@ -39,7 +39,8 @@ int32_t messagebox(windowhandle owner, const char* text, const char* caption, ui
 // Window queries the other services rely on (implemented by the window core).
 // Client area of the window in client coordinates: (0, 0, width, height). 0 on failure.
 int32_t getclientrect(windowhandle window, rect32* rect);
-// Turns a client point of the window into screen coordinates. 0 on failure.
+// Turns a client point of the window into screen coordinates (held within the 32-bit range).
+// 0 on failure.
 int32_t clienttoscreen(windowhandle window, point32* point);
 // The window that has the keyboard focus, or null.
 windowhandle getforegroundwindow();
@@ -91,8 +92,10 @@ constexpr uint32_t KEYFLAG_ALT = 0x20000000;      // an Alt key is held
 constexpr uint32_t KEYFLAG_PREVIOUS = 0x40000000; // the key was down before (repeat, key-up)
 constexpr uint32_t KEYFLAG_UP = 0x80000000;       // the key is going up
 // Key message wParam is our virtual-key code: the key code itself (set-1 scan code, plus 128
-// for extended keys), so every real key has 0 < code < 255. VK_NONE marks a key without one.
-constexpr uint32_t VK_NONE = 255;
+// for extended keys), so every real key has 0 < code < 255. A key the machine reports without
+// a set-1 code comes with scan code 0 in lParam and VK_NOCODE (E0 6F, which no key sends) in
+// wParam; the input devices do not see it.
+constexpr uint32_t VK_NOCODE = 0xEF;
 
 // Window styles.
 constexpr uint32_t WS_POPUP = 0x80000000;
@@ -155,8 +158,9 @@ int32_t registerwindowclass(const windowclass* cls);
 int32_t unregisterwindowclass(const char* classname, instancehandle instance);
 
 // Creates a hidden window of a registered class with its outer rectangle (x, y, width,
-// height). Null when the class is unknown, the table (8 windows) is full, or the machine has no
-// display (the reason goes to stderr once).
+// height). Positions are held within +-2^28 and sizes within 0 to 32767. Null when the class is
+// unknown, the table (8 windows) is full, or the machine has no display (the reason goes to stderr
+// once).
 windowhandle createwindow(uint32_t exstyle, const char* classname, const char* title,
                           uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                           instancehandle instance);
@@ -180,8 +184,9 @@ int32_t invalidaterect(windowhandle window, const rect32* rect, int32_t erase);
 // value, getwindowlong the current one; both 0 for an unknown window or index.
 int32_t setwindowlong(windowhandle window, int32_t index, int32_t value);
 int32_t getwindowlong(windowhandle window, int32_t index);
-// Moves the window to the outer rectangle (x, y, width, height) and sends WM_SIZE with the
-// new client size; repaint not 0 also invalidates it. 1, or 0 for an unknown window.
+// Moves the window to the outer rectangle (x, y, width, height; held in the ranges of
+// createwindow) and sends WM_SIZE with the new client size; repaint not 0 also invalidates it. 1,
+// or 0 for an unknown window.
 int32_t movewindow(windowhandle window, int32_t x, int32_t y, int32_t width, int32_t height,
                    int32_t repaint);
 // Outer rectangle in screen coordinates. 0 on failure.

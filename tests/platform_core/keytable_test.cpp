@@ -1,5 +1,6 @@
 // SDL scancodes to set-1 key codes.
 #include "platform/core/keytable.h"
+#include "platform/core/wintypes.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST(keytable, giveseachkeyitsowncode) {
         if (!code)
             continue;
         EXPECT_LT(code, 255u);
+        EXPECT_NE(code, VK_NOCODE);
         const auto alias = aliases.find(s);
         if (alias != aliases.end()) {
             EXPECT_EQ(code, keycodefromsdl(alias->second)) << s;

@@ -68,6 +68,87 @@ TEST_F(coretest, altmakessystemkeysandsystemcharacters) {
     }
 }
 
+// Ctrl+Alt and AltGr type characters as plain keys do; Alt without Ctrl stays a system key.
+TEST_F(coretest, ctrlaltandaltgrareplainkeys) {
+    struct step {
+        uint32_t scancode;
+        int32_t extended, down;
+        uint32_t character;
+        int32_t altgr; // right Alt acting as AltGr (scancode ignored)
+    };
+    struct keyed {
+        uint32_t message, wparam;
+    };
+    struct combocase {
+        const char* name;
+        std::vector<step> steps;
+        std::vector<keyed> want;
+    };
+    const combocase cases[] = {
+        {"left Ctrl, left Alt, Q",
+         {{0x1D, 0, 1, 0, 0},
+          {0x38, 0, 1, 0, 0},
+          {0x10, 0, 1, '@', 0},
+          {0x10, 0, 0, 0, 0},
+          {0x38, 0, 0, 0, 0},
+          {0x1D, 0, 0, 0, 0}},
+         {{WM_KEYDOWN, 0x1D},
+          {WM_KEYDOWN, 0x38},
+          {WM_KEYDOWN, 0x10},
+          {WM_CHAR, '@'},
+          {WM_KEYUP, 0x10},
+          {WM_KEYUP, 0x38},
+          {WM_KEYUP, 0x1D}}},
+        {"left Alt, then right Ctrl, Q",
+         {{0x38, 0, 1, 0, 0},
+          {0x1D, 1, 1, 0, 0},
+          {0x10, 0, 1, '@', 0},
+          {0x10, 0, 0, 0, 0},
+          {0x1D, 1, 0, 0, 0},
+          {0x38, 0, 0, 0, 0}},
+         {{WM_SYSKEYDOWN, 0x38},
+          {WM_KEYDOWN, 0x9D},
+          {WM_KEYDOWN, 0x10},
+          {WM_CHAR, '@'},
+          {WM_KEYUP, 0x10},
+          {WM_KEYUP, 0x9D},
+          {WM_SYSKEYUP, 0x38}}},
+        {"AltGr, Q",
+         {{0, 0, 1, 0, 1}, {0x10, 0, 1, '@', 0}, {0x10, 0, 0, 0, 0}, {0, 0, 0, 0, 1}},
+         {{WM_KEYDOWN, 0xB8},
+          {WM_KEYDOWN, 0x10},
+          {WM_CHAR, '@'},
+          {WM_KEYUP, 0x10},
+          {WM_KEYUP, 0xB8}}},
+        {"right Alt as Alt, Q",
+         {{0x38, 1, 1, 0, 0}, {0x10, 0, 1, 'q', 0}, {0x10, 0, 0, 0, 0}, {0x38, 1, 0, 0, 0}},
+         {{WM_SYSKEYDOWN, 0xB8},
+          {WM_SYSKEYDOWN, 0x10},
+          {WM_SYSCHAR, 'q'},
+          {WM_SYSKEYUP, 0x10},
+          {WM_SYSKEYUP, 0xB8}}},
+        {"Ctrl, F10",
+         {{0x1D, 0, 1, 0, 0}, {0x44, 0, 1, 0, 0}, {0x44, 0, 0, 0, 0}, {0x1D, 0, 0, 0, 0}},
+         {{WM_KEYDOWN, 0x1D}, {WM_KEYDOWN, 0x44}, {WM_KEYUP, 0x44}, {WM_KEYUP, 0x1D}}},
+    };
+    windowhandle w = openwindow();
+    for (const combocase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const step& s : c.steps)
+            if (s.altgr)
+                scriptaltgr(w, s.down);
+            else
+                scriptkey(w, s.scancode, s.extended, s.down, s.character);
+        const std::vector<windowmessage> taken = pumpall();
+        ASSERT_EQ(taken.size(), c.want.size());
+        for (size_t i = 0; i < taken.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(taken[i].message, c.want[i].message);
+            EXPECT_EQ(taken[i].wparam, c.want[i].wparam);
+        }
+    }
+}
+
 TEST_F(coretest, keylparamcarriesscancodeextendedandtransitionbits) {
     windowhandle w = openwindow();
     struct keycase {
@@ -95,7 +176,7 @@ TEST_F(coretest, keylparamcarriesscancodeextendedandtransitionbits) {
         EXPECT_EQ((uint32_t)taken[i].lparam, cases[i].lparam);
         EXPECT_EQ(taken[i].wparam, cases[i].wparam);
         EXPECT_GT(taken[i].wparam, 0u);
-        EXPECT_LT(taken[i].wparam, VK_NONE);
+        EXPECT_LT(taken[i].wparam, 255u);
         EXPECT_EQ(taken[i].window, w);
     }
 }

@@ -78,6 +78,31 @@ TEST_F(coretest, inputhooksgetmousemotionwheelandbuttons) {
     EXPECT_EQ(hookcalls[3].b, 0);
 }
 
+// A key the machine has no set-1 code for still makes key messages, with scan code 0, but no
+// device event.
+TEST_F(coretest, keywithoutcodecomeswithscancodezero) {
+    windowhandle w = openwindow();
+    registerrecordinghooks();
+    scriptkey(w, 0, 0, 1, 0);
+    scriptkey(w, 0, 1, 1, 'x'); // another such key, typing a character
+    scriptkey(w, 0, 0, 0, 0);
+    const std::vector<windowmessage> taken = pumpall();
+    ASSERT_EQ(taken.size(), 4u);
+    const uint32_t want[][2] = {
+        {WM_KEYDOWN, 0x00000001}, {WM_KEYDOWN, 0x00000001}, {WM_CHAR, 'x'}, {WM_KEYUP, 0xC0000001}};
+    for (size_t i = 0; i < taken.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(taken[i].message, want[i][0]);
+        if (taken[i].message == WM_CHAR) {
+            EXPECT_EQ(taken[i].wparam, want[i][1]);
+            continue;
+        }
+        EXPECT_EQ((uint32_t)taken[i].lparam, want[i][1]);
+        EXPECT_EQ(taken[i].wparam, VK_NOCODE);
+    }
+    EXPECT_TRUE(hookcalls.empty());
+}
+
 TEST_F(coretest, eventsforadeadwindowaredropped) {
     windowhandle w = openwindow();
     registerrecordinghooks();
@@ -199,4 +224,43 @@ TEST_F(coretest, relativemouseandcursorfollowrequests) {
     EXPECT_EQ(p.x, 300);
     EXPECT_EQ(p.y, 200);
     EXPECT_EQ(getcursorpos(nullptr), 0);
+}
+
+// Pictures above 8192 pixels on a side are refused, said once; smaller ones still show.
+TEST_F(coretest, picturesabovethesizelimitarenotshown) {
+    windowhandle w = createwindow(0, "coretest", "t", WS_POPUP, 0, 0, 1024, 768, nullptr);
+    showwindow(w, SW_SHOWNORMAL);
+    static int32_t emuwidth, emuheight;
+    activedisplayhooks.readscreen = readpattern;
+    activedisplayhooks.fullscreen = [] { return (int32_t)1; };
+    activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
+        *width = emuwidth;
+        *height = emuheight;
+    };
+    headlesspicture picture;
+    emuwidth = 8192;
+    emuheight = 2;
+    screenchanged();
+    getheadlesspicture(&picture);
+    ASSERT_EQ(picture.count, 1);
+    ASSERT_EQ(picture.width, 8192);
+    EXPECT_EQ(picture.pixels[8192 + 1023], 1023u | 1u << 12 | 0x00800000u);
+    EXPECT_EQ(picture.pixels[8192 + 1024], 0u); // beyond the screen: black
+    testing::internal::CaptureStderr();
+    const int32_t sizes[][2] = {{8193, 2}, {2, 8193}, {INT32_MAX, INT32_MAX}};
+    for (const auto& size : sizes) {
+        emuwidth = size[0];
+        emuheight = size[1];
+        screenchanged();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    getheadlesspicture(&picture);
+    EXPECT_EQ(picture.count, 1);
+    EXPECT_EQ(said, "window: a 8193 x 2 picture is larger than 8192 x 8192; not shown\n");
+    emuwidth = 16;
+    emuheight = 16;
+    screenchanged();
+    getheadlesspicture(&picture);
+    EXPECT_EQ(picture.count, 2);
+    EXPECT_EQ(picture.pixels[16 * 15 + 15], 15u | 15u << 12 | 0x00800000u);
 }

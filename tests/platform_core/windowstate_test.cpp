@@ -223,3 +223,98 @@ TEST_F(coretest, classesandwindowsrefusebadrequests) {
     EXPECT_EQ(destroywindow(made[0]), 1); // its procedure outlives the class
     EXPECT_EQ(logged(WM_DESTROY).size(), 1u);
 }
+
+// Positions and sizes at the ends of the 32-bit range are held in range, so that nothing
+// built on them overflows (checked under the undefined-behaviour sanitizer).
+TEST_F(coretest, extremeplacesandsizesareheldinrange) {
+    constexpr int32_t far = 1 << 28;
+    struct placecase {
+        int32_t x, y, width, height;
+        rect32 outer;
+    };
+    const placecase cases[] = {
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, {far, -far, far + 32767, -far}},
+        {INT32_MIN, INT32_MAX, -1, INT32_MAX, {-far, far, -far, far + 32767}},
+        {-far - 1, far + 1, 32768, 32767, {-far, far, -far + 32767, far + 32767}},
+    };
+    for (const placecase& c : cases) {
+        SCOPED_TRACE(c.x);
+        windowhandle w = createwindow(0, "coretest", "t", WS_OVERLAPPEDWINDOW, c.x, c.y, c.width,
+                                      c.height, nullptr);
+        ASSERT_NE(w, nullptr);
+        rect32 outer;
+        for (int32_t moved = 0; moved < 2; moved++) {
+            if (moved) {
+                ASSERT_EQ(movewindow(w, c.x, c.y, c.width, c.height, 0), 1);
+            }
+            ASSERT_EQ(getwindowrect(w, &outer), 1);
+            EXPECT_EQ(outer.left, c.outer.left);
+            EXPECT_EQ(outer.top, c.outer.top);
+            EXPECT_EQ(outer.right, c.outer.right);
+            EXPECT_EQ(outer.bottom, c.outer.bottom);
+        }
+        point32 high{INT32_MAX, INT32_MAX}, low{INT32_MIN, INT32_MIN};
+        ASSERT_EQ(clienttoscreen(w, &high), 1);
+        ASSERT_EQ(clienttoscreen(w, &low), 1);
+        EXPECT_EQ(high.x, c.outer.left > 0 ? INT32_MAX : INT32_MAX + (c.outer.left + 4));
+        EXPECT_EQ(low.y, c.outer.top < 0 ? INT32_MIN : INT32_MIN + (c.outer.top + 23));
+        destroywindow(w);
+    }
+    // The machine moves and re-sizes to the extremes; the mouse reports a far point.
+    windowhandle w = openwindow();
+    scriptmove(w, INT32_MAX, INT32_MIN);
+    scriptresize(w, INT32_MAX, INT32_MAX);
+    scriptmousemove(w, INT32_MAX, INT32_MIN, 0, 0);
+    pumpall();
+    rect32 outer;
+    ASSERT_EQ(getwindowrect(w, &outer), 1);
+    EXPECT_EQ(outer.left, far);
+    EXPECT_EQ(outer.top, -far);
+    EXPECT_EQ(outer.right - outer.left, 32767);
+    EXPECT_EQ(outer.bottom - outer.top, 32767);
+    ASSERT_FALSE(logged(WM_SIZE).empty());
+    EXPECT_EQ(logged(WM_SIZE).back().lparam, (32767 - 8) | (32767 - 27) << 16);
+    point32 cursor;
+    ASSERT_EQ(getcursorpos(&cursor), 1);
+    EXPECT_EQ(cursor.x, INT32_MAX);
+    EXPECT_EQ(cursor.y, INT32_MIN);
+}
+
+// The focus moving straight to another of our windows takes the input from the first at once:
+// the devices are told, and keys held there are forgotten.
+TEST_F(coretest, focusmovingbetweenourwindowsisafocusloss) {
+    static int32_t lost;
+    static std::vector<uint32_t> keydowns;
+    lost = 0;
+    keydowns.clear();
+    activeinputhooks.focuslost = [] { lost++; };
+    activeinputhooks.key = [](uint32_t code, int32_t down, uint32_t) {
+        if (down)
+            keydowns.push_back(code);
+    };
+    windowhandle first = openwindow();
+    windowhandle second = createwindow(0, "coretest", "t", WS_POPUP, 0, 0, 100, 100, nullptr);
+    showwindow(second, SW_SHOWNOACTIVATE);
+    pumpall();
+    procedurelog.clear();
+    scriptkey(first, 0x1E, 0, 1, 'a');
+    scriptfocus(second, 1);
+    scriptkey(second, 0x1E, 0, 1, 'a'); // a fresh press, not a repeat
+    const std::vector<windowmessage> taken = pumpall();
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(getforegroundwindow(), second);
+    EXPECT_EQ(keydowns, (std::vector<uint32_t>{0x1E, 0x1E}));
+    ASSERT_EQ(logged(WM_ACTIVATE).size(), 2u);
+    EXPECT_EQ(logged(WM_ACTIVATE)[0].window, first);
+    EXPECT_EQ(logged(WM_ACTIVATE)[0].wparam, WA_INACTIVE);
+    EXPECT_EQ(logged(WM_ACTIVATE)[1].window, second);
+    EXPECT_EQ(logged(WM_ACTIVATE)[1].wparam, WA_ACTIVE);
+    EXPECT_TRUE(logged(WM_ACTIVATEAPP).empty());
+    std::vector<windowmessage> downs;
+    for (const windowmessage& m : taken)
+        if (m.message == WM_KEYDOWN)
+            downs.push_back(m);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1].window, second);
+    EXPECT_EQ((uint32_t)downs[1].lparam & KEYFLAG_PREVIOUS, 0u);
+}

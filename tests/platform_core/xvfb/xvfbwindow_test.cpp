@@ -2,9 +2,11 @@
 // arrives as WM_KEYDOWN with the set-1 scan code and WM_CHAR, and a presented frame reads back
 // exactly in a screenshot taken with ImageMagick's import.
 #include "platform/core/coreheadless.h"
+#include "platform/core/corestate.h"
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"
 
+#include <SDL2/SDL.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,9 @@ static int32_t testproc(windowhandle window, uint32_t message, uint32_t wparam, 
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
         keymessages.push_back({window, message, wparam, lparam, 0, 0});
         return 0;
     case WM_PAINT:
@@ -249,4 +254,94 @@ TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
     activedisplayhooks = {};
     patternwidth = CLIENTWIDTH;
     patternheight = CLIENTHEIGHT;
+}
+
+static std::vector<std::pair<int32_t, uint32_t>> motions; // dx and time
+
+// Adds an event to SDL's queue as the machine would, keeping its own time stamp.
+static void addsdlevent(SDL_Event event) {
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+}
+
+static SDL_Event sdlkey(uint32_t type, uint32_t windowid, uint32_t timestamp, SDL_Scancode scancode,
+                        SDL_Keycode sym) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.timestamp = timestamp;
+    event.key.windowID = windowid;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+// Events taken in one pump keep the times SDL gave them; a key without a set-1 code arrives
+// with scan code 0; right Alt as the mode-switch key is AltGr and types plain keys.
+TEST(xvfbwindow, sdleventskeeptheirtimesandkeysarriveunfiltered) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbevents"};
+    ASSERT_GT(registerwindowclass(&cls), 0);
+    windowhandle window =
+        createwindow(0, "xvfbevents", "quorvex events", WS_POPUP, 10, 10, 64, 48, nullptr);
+    ASSERT_NE(window, nullptr);
+    showwindow(window, SW_SHOWNORMAL);
+    pumpfor(200);
+    motions.clear();
+    hookkeys.clear();
+    keymessages.clear();
+    activeinputhooks.mousemotion = [](int32_t dx, int32_t, uint32_t timems) {
+        motions.push_back({dx, timems});
+    };
+    activeinputhooks.key = [](uint32_t keycode, int32_t down, uint32_t) {
+        if (down)
+            hookkeys.push_back(keycode);
+    };
+    const uint32_t id = SDL_GetWindowID((SDL_Window*)window->machine);
+    const uint32_t ticks = SDL_GetTicks();
+    const uint32_t coretime = coretimems();
+    for (int32_t i = 0; i < 2; i++) {
+        SDL_Event motion{};
+        motion.motion.type = SDL_MOUSEMOTION;
+        motion.motion.timestamp = ticks - 50 + (uint32_t)i * 8;
+        motion.motion.windowID = id;
+        motion.motion.x = 5;
+        motion.motion.y = 5;
+        motion.motion.xrel = 100 + i;
+        addsdlevent(motion);
+    }
+    const SDL_Scancode help = SDL_SCANCODE_HELP, ralt = SDL_SCANCODE_RALT, q = SDL_SCANCODE_Q;
+    addsdlevent(sdlkey(SDL_KEYDOWN, id, ticks - 30, help, SDLK_HELP));
+    addsdlevent(sdlkey(SDL_KEYUP, id, ticks - 29, help, SDLK_HELP));
+    addsdlevent(sdlkey(SDL_KEYDOWN, id, ticks - 20, ralt, SDLK_MODE));
+    addsdlevent(sdlkey(SDL_KEYDOWN, id, ticks - 19, q, SDLK_q));
+    addsdlevent(sdlkey(SDL_KEYUP, id, ticks - 18, q, SDLK_q));
+    addsdlevent(sdlkey(SDL_KEYUP, id, ticks - 17, ralt, SDLK_MODE));
+    pumpfor(100);
+
+    std::vector<std::pair<int32_t, uint32_t>> ours;
+    for (const auto& m : motions)
+        if (m.first >= 100)
+            ours.push_back(m);
+    ASSERT_EQ(ours.size(), 2u);
+    EXPECT_EQ(ours[1].second - ours[0].second, 8u);
+    EXPECT_LE((int32_t)(ours[0].second - (coretime - 50)), 3);
+    EXPECT_GE((int32_t)(ours[0].second - (coretime - 50)), -3);
+
+    struct keyed {
+        uint32_t message, wparam, scancode;
+    };
+    const keyed want[] = {{WM_KEYDOWN, VK_NOCODE, 0}, {WM_KEYUP, VK_NOCODE, 0},
+                          {WM_KEYDOWN, 0xB8, 0x38},   {WM_KEYDOWN, 0x10, 0x10},
+                          {WM_KEYUP, 0x10, 0x10},     {WM_KEYUP, 0xB8, 0x38}};
+    ASSERT_EQ(keymessages.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keymessages[i].message, want[i].message);
+        EXPECT_EQ(keymessages[i].wparam, want[i].wparam);
+        EXPECT_EQ(((uint32_t)keymessages[i].lparam >> 16) & 0xFF, want[i].scancode);
+    }
+    EXPECT_EQ(hookkeys, (std::vector<uint32_t>{0xB8, 0x10})); // none for the key without code
+    EXPECT_EQ(destroywindow(window), 1);
+    activeinputhooks = {};
 }
