@@ -66,6 +66,8 @@ void difocuslostevent() {
     for (didevice& device : didevices)
         if (device.inuse && device.acquired)
             dropacquisition(&device, 1);
-    // Keys held now are released where this window cannot see it.
-    dikeysdown.fill(0);
+    // When the focus leaves the program, keys held now are released where we cannot see it;
+    // when it moves to another of our windows, their releases still reach us.
+    if (getforegroundwindow() == nullptr)
+        dikeysdown.fill(0);
 }
