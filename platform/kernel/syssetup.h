@@ -1,0 +1,39 @@
+// The platform's one machine choice: which backend every service runs on, the sound output,
+// the desktop depth and the clock. Read once, from the environment, the first time a service
+// asks; test programs may set it instead (platform/kernel/testing/kerneltesting.h) before any
+// service starts.
+//
+//   QUORVEX_PLATFORM     sdl (default) | headless
+//   QUORVEX_SOUND        auto (default) | sdl | silent | headless
+//   QUORVEX_DESKTOP_BITS 8 | 15 | 16 | 24 | 32 (default: the machine's own depth)
+//   QUORVEX_CLOCK        auto (default: manual on the headless machine) | real | manual
+#pragma once
+#include <cstdint>
+
+constexpr int32_t SYSMACHINE_SDL = 0;
+constexpr int32_t SYSMACHINE_HEADLESS = 1;
+
+// auto: headless output on the headless machine; else SDL audio when a device or sound
+// server is there, else silent.
+constexpr int32_t SYSSOUND_AUTO = 0;
+constexpr int32_t SYSSOUND_SDL = 1;
+constexpr int32_t SYSSOUND_SILENT = 2;
+constexpr int32_t SYSSOUND_HEADLESS = 3;
+
+constexpr int32_t SYSCLOCK_AUTO = 0;
+constexpr int32_t SYSCLOCK_REAL = 1;
+constexpr int32_t SYSCLOCK_MANUAL = 2;
+
+struct syssetup {
+    int32_t machine;     // SYSMACHINE_*
+    int32_t soundoutput; // SYSSOUND_*
+    int32_t desktopbits; // 0: the machine's own; else 8, 15, 16, 24 or 32
+    int32_t clock;       // SYSCLOCK_*
+};
+
+// The setup in force. The first call reads the environment (unknown values are said once on
+// stderr and the default is kept); later calls return the same record.
+const syssetup& sysplatformsetup();
+// 1 when the clock in force is the manual one (SYSCLOCK_MANUAL, or AUTO on the headless
+// machine).
+int32_t sysmanualclockchosen();
