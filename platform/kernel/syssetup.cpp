@@ -1,6 +1,8 @@
 // The platform setup, read once from the environment.
 #include "platform/kernel/syssetup.h"
 
+#include "platform/kernel/syskernel.h"
+#include "platform/kernel/syskernelheadless.h"
 #include "platform/kernel/syssetupstate.h"
 
 #include <cstdio>
@@ -65,4 +67,20 @@ int32_t sysmanualclockchosen() {
         return setup.machine == SYSMACHINE_HEADLESS ? 1 : 0;
     }
     return setup.clock == SYSCLOCK_MANUAL ? 1 : 0;
+}
+
+int32_t syssetplatform(const syssetup& setup) {
+    const bool known =
+        (setup.machine == SYSMACHINE_SDL || setup.machine == SYSMACHINE_HEADLESS) &&
+        setup.soundoutput >= SYSSOUND_AUTO && setup.soundoutput <= SYSSOUND_HEADLESS &&
+        (setup.desktopbits == 0 || setup.desktopbits == 8 || setup.desktopbits == 15 ||
+         setup.desktopbits == 16 || setup.desktopbits == 24 || setup.desktopbits == 32) &&
+        setup.clock >= SYSCLOCK_AUTO && setup.clock <= SYSCLOCK_MANUAL;
+    if (!known) {
+        return SYSERR_BADARGUMENT;
+    }
+    sysreadsetuponce(); // so that a later first read cannot overwrite this choice
+    syssetupinforce = setup;
+    sysusemanualclock(sysmanualclockchosen());
+    return 0;
 }

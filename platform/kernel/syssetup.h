@@ -31,6 +31,11 @@ struct syssetup {
     int32_t clock;       // SYSCLOCK_*
 };
 
+// Replaces the environment's choice: for programs that choose their machine themselves (a
+// tool that never opens a window runs headless) and for test programs. Call before any
+// service starts. Applies the clock choice at once. 0, or SYSERR_BADARGUMENT for an unknown
+// value (the setup is then left as it was).
+int32_t syssetplatform(const syssetup& setup);
 // The setup in force. The first call reads the environment (unknown values are said once on
 // stderr and the default is kept); later calls return the same record.
 const syssetup& sysplatformsetup();

@@ -1,7 +1,5 @@
-// Test controls: arming and clearing fault points, and the platform setup.
+// Test controls: arming and clearing fault points.
 #include "platform/kernel/sysfaultstate.h"
-#include "platform/kernel/syskernelheadless.h"
-#include "platform/kernel/syssetupstate.h"
 #include "platform/kernel/testing/kerneltesting.h"
 
 int32_t sysarmfault(int32_t point, int32_t code, int32_t skip, int32_t times) {
@@ -33,20 +31,4 @@ void sysresetfaults() {
     std::lock_guard<std::mutex> hold(sysfaultguard);
     sysfaulttable.fill(sysfaultslot{});
     sysfaultsarmed.store(0, std::memory_order_release);
-}
-
-int32_t syssetplatform(const syssetup& setup) {
-    const bool known =
-        (setup.machine == SYSMACHINE_SDL || setup.machine == SYSMACHINE_HEADLESS) &&
-        setup.soundoutput >= SYSSOUND_AUTO && setup.soundoutput <= SYSSOUND_HEADLESS &&
-        (setup.desktopbits == 0 || setup.desktopbits == 8 || setup.desktopbits == 15 ||
-         setup.desktopbits == 16 || setup.desktopbits == 24 || setup.desktopbits == 32) &&
-        setup.clock >= SYSCLOCK_AUTO && setup.clock <= SYSCLOCK_MANUAL;
-    if (!known) {
-        return SYSERR_BADARGUMENT;
-    }
-    sysreadsetuponce(); // so that a later first read cannot overwrite this choice
-    syssetupinforce = setup;
-    sysusemanualclock(sysmanualclockchosen());
-    return 0;
 }

@@ -1,14 +1,9 @@
-// Test controls of the kernel services: the platform setup, fault points, the manual clock
+// Test controls of the kernel services: fault points, the manual clock
 // and a CPUID override. Linked only into test programs (quorvex_platform_testing).
 #pragma once
 #include "platform/kernel/sysfault.h"
 #include "platform/kernel/syskernel.h"
 #include "platform/kernel/syssetup.h"
-
-// Platform setup. Replaces the environment's choice; call at the start of a test program,
-// before any service starts. Applies the clock choice at once. 0, or SYSERR_BADARGUMENT for
-// an unknown value (the setup is then left as it was).
-int32_t syssetplatform(const syssetup& setup);
 
 // Fault points (sysfault.h). The next skip calls of the point run normally; the times calls
 // after them fail with code (times -1: every call from then on). Code 0 or times 0 disarms.
