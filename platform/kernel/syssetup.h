@@ -1,7 +1,6 @@
 // The platform's one machine choice: which backend every service runs on, the sound output,
 // the desktop depth and the clock. Read once, from the environment, the first time a service
-// asks; test programs may set it instead (platform/kernel/testing/kerneltesting.h) before any
-// service starts.
+// asks, unless the program sets it first with syssetplatform.
 //
 //   QUORVEX_PLATFORM     sdl (default) | headless
 //   QUORVEX_SOUND        auto (default) | sdl | silent | headless
