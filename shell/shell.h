@@ -1,0 +1,38 @@
+// The application shell: the process entry, the main loop's message pump, the sound thread,
+// the close request, the emergency exit and the processor feature word.
+#pragma once
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+
+// Room in the argument list handed to appinit: "exe" and at most 63 arguments.
+constexpr int32_t MAXARGS = 64;
+
+// The process entry. instance is the platform's process instance; previnstance is unused;
+// commandline is the command line without the program name, cut up in place; showcommand is
+// the SW_ command for the window. Returns the exit status: the quit message's code, -1 when
+// appinit refused the start, 0 after a start-up failure.
+int32_t winmain(instancehandle instance, instancehandle previnstance, char* commandline,
+                int32_t showcommand);
+
+// Splits commandline in place at spaces and tabs into argv: argv[0] is "exe", then one entry
+// per run of non-blank characters. Arguments beyond MAXARGS - 1 are dropped. Returns argc.
+int32_t splitcommandline(char* commandline, std::array<char*, MAXARGS>& argv);
+
+// One pass over the message queue, publishing the key queue, then one mixing step.
+void pumpmessages();
+// Posts WM_CLOSE to the main window; the window procedure tears the system down.
+void requestclose();
+// Releases everything, shows text (if not null) under "fatal error!" and ends the process
+// with status 0.
+[[noreturn]] void fatalexit(const char* text);
+// Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
+uint32_t detectcpu();
+// Body of the sound thread: mixes every 20 ms until quitstate leaves 0, then sets it to 2.
+void soundthread(void* argument);
+
+// Not 0: appframe runs even while the window is inactive.
+void setruninactive(int32_t on);
+// 1 while the window is active and not minimised.
+int32_t isappactive();
