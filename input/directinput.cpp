@@ -1,0 +1,26 @@
+#include "input/input.h"
+#include "input/inputdevice.h"
+#include "shell/shellstate.h"
+
+diobject* inputobject = nullptr;
+
+int32_t initdirectinput(windowhandle /*window*/) {
+    int32_t result = dicreate(appinstance, DIVERSION, &inputobject);
+    if (result < 0) {
+        inputobject = nullptr;
+        showinputfailure("initdirectinput failed: %08lx\n", result);
+        return 0;
+    }
+    return 1;
+}
+
+void closedirectinput() {
+    // Releasing the object takes its devices with it; close them first so that no reference
+    // to a released device stays behind.
+    closemouse();
+    closekeyboard();
+    if (inputobject) {
+        direlease(inputobject);
+        inputobject = nullptr;
+    }
+}
