@@ -1,6 +1,6 @@
 // The headless machine: no display; a virtual screen and cursor, a script of machine events,
 // and the last picture and message box kept for tests.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/corestate.h"
 
 #include <cstring>

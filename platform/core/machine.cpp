@@ -3,7 +3,7 @@
 // The core's time is the kernel's tick count, so that message times, input stamps and the
 // kernel's counters agree. The headless machine runs on the kernel's manual clock: selecting
 // it turns that clock on, selecting SDL turns it off.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/corestate.h"
 #include "platform/kernel/syskernel.h"
 #include "platform/kernel/syskernelheadless.h"

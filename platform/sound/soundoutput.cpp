@@ -1,6 +1,6 @@
 // The outputs a device mixes into: an SDL audio device, a silent thread that consumes at the
 // real rate where no audio output can be opened, and the headless output that tests step.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/sound/soundstate.h"
 #include "platform/sound/soundtestcontrol.h"
 

@@ -1,7 +1,7 @@
 // The viewer's tests never open a window: message boxes go to stderr and are recorded.
 #include <gtest/gtest.h>
 
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "shell/displaysettings.h"
 
 namespace {

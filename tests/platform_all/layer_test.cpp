@@ -1,7 +1,7 @@
 // The whole platform layer in one program on the headless machine: a window shown by the
 // window core, the display service drawing into it, the keyboard reading from it and the sound
 // device playing a looping mixing buffer, as the shell sets them up.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"
 #include "platform/display/display.h"

@@ -1,6 +1,6 @@
 // A window procedure that records what it gets, and helpers to run the headless core.
 #pragma once
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
 #include "platform/display/display.h"
 #include "platform/display/displaytestcontrol.h"

@@ -1,6 +1,6 @@
 #include "testwindow.h"
 
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 
 static windowhandle window = nullptr;
 

@@ -1,7 +1,7 @@
 // A set-up input object with a keyboard and an exclusive mouse, as the shell makes them:
 // data format, cooperative level for the window and a buffer of 64 records.
 #pragma once
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/wintypes.h"
 #include "platform/input/inputdevices.h"
 #include "platform/input/inputtestcontrol.h"

@@ -1,6 +1,6 @@
 // The outputs that run on a thread: SDL audio (through SDL's disk driver, which writes the
 // output samples to a file) and the silent output; which output a device gets.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "soundfixture.h"
 
 #include <array>

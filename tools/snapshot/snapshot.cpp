@@ -9,7 +9,7 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "shell/displaysettings.h"
 #include "tools/snapshot/pngwrite.h"
 #include "video/frame.h"

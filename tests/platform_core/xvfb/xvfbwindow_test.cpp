@@ -1,7 +1,7 @@
 // A real SDL window under Xvfb (run through tools/xvfb-run-test): a key typed with xdotool
 // arrives as WM_KEYDOWN with the set-1 scan code and WM_CHAR, and a presented frame reads back
 // exactly in a screenshot taken with ImageMagick's import.
-#include "platform/core/coreheadless.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/corestate.h"
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"

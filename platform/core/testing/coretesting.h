@@ -1,5 +1,6 @@
-// Machine choice of the window core, and the test controls of its headless machine: scripted
-// machine events, a virtual screen, the captured picture and the last message box.
+// Test controls of the window core, linked only into test programs: the machine choice, and
+// the headless machine's scripted machine events, virtual screen, captured picture and last
+// message box.
 #pragma once
 #include "platform/core/wintypes.h"
 
