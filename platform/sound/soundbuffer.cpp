@@ -21,7 +21,7 @@ bool validformat(const dswaveformat& format) {
 }
 
 int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
-    if (const int32_t failure = dstakefailure(DSOP_CREATEPRIMARY)) {
+    if (const int32_t failure = systakefault(DSFAULT_CREATEPRIMARY)) {
         return failure;
     }
     std::lock_guard<std::mutex> guard(device->lock);
@@ -53,7 +53,7 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
         desc.bufferbytes % format.blockalign != 0) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = dstakefailure(DSOP_CREATEBUFFER)) {
+    if (const int32_t failure = systakefault(DSFAULT_CREATEBUFFER)) {
         return failure;
     }
     const uint32_t silence = format.bitspersample == 8 ? 0x80 : 0;
@@ -154,7 +154,7 @@ int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t 
     if (found == nullptr || reserved != 0 || priority != 0 || flags != DSBPLAY_LOOPING) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = dstakefailure(DSOP_PLAY)) {
+    if (const int32_t failure = systakefault(DSFAULT_PLAY)) {
         return failure;
     }
     found->playing = 1;
@@ -167,6 +167,9 @@ int32_t dsstop(dsbuffer* buffer) {
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
+    if (const int32_t failure = systakefault(DSFAULT_STOP)) {
+        return failure;
+    }
     found->playing = 0;
     return DS_OK;
 }
@@ -176,6 +179,9 @@ int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status) {
     dsbuffer* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || status == nullptr) {
         return DSERR_INVALIDPARAM;
+    }
+    if (const int32_t failure = systakefault(DSFAULT_GETSTATUS)) {
+        return failure;
     }
     *status = found->playing ? DSBSTATUS_PLAYING | DSBSTATUS_LOOPING : 0;
     return DS_OK;
@@ -190,7 +196,7 @@ int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) 
     if (found->primary) {
         return DSERR_INVALIDCALL;
     }
-    if (const int32_t failure = dstakefailure(DSOP_GETPOSITION)) {
+    if (const int32_t failure = systakefault(DSFAULT_GETPOSITION)) {
         return failure;
     }
     const uint32_t position = found->frame * found->blockalign;
@@ -215,6 +221,9 @@ int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position) {
     if (position >= found->bytes) {
         return DSERR_INVALIDPARAM;
     }
+    if (const int32_t failure = systakefault(DSFAULT_SETPOSITION)) {
+        return failure;
+    }
     found->frame = position / found->blockalign;
     found->phase = 0;
     return DS_OK;
@@ -228,6 +237,9 @@ int32_t dssetvolume(dsbuffer* buffer, int32_t volume) {
     }
     if (!found->primary) {
         return DSERR_INVALIDCALL;
+    }
+    if (const int32_t failure = systakefault(DSFAULT_SETVOLUME)) {
+        return failure;
     }
     found->device->volume = volume;
     found->device->gain = dsvolumegain(volume);

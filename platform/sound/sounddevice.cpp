@@ -53,7 +53,7 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
     if (deviceid != nullptr || device == nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = dstakefailure(DSOP_CREATE)) {
+    if (const int32_t failure = systakefault(DSFAULT_CREATE)) {
         return failure;
     }
     dsdevice* slot = nullptr;
@@ -96,7 +96,7 @@ int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t le
     if (found == nullptr || window == nullptr || level != DSSCL_PRIORITY) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = dstakefailure(DSOP_SETCOOPERATIVELEVEL)) {
+    if (const int32_t failure = systakefault(DSFAULT_SETCOOPERATIVELEVEL)) {
         return failure;
     }
     std::lock_guard<std::mutex> guard(found->lock);

@@ -4,15 +4,20 @@
 // its own, which its output (a thread of SDL's or of ours) also takes while it mixes.
 #pragma once
 #include "platform/core/wintypes.h"
+#include "platform/kernel/sysfault.h"
 
 #include <cstdint>
 
 // Results. Negative values are failures.
 constexpr int32_t DS_OK = 0;
-constexpr int32_t DSERR_INVALIDPARAM = (int32_t)0x80D20001; // bad handle, record, size or flag
-constexpr int32_t DSERR_INVALIDCALL = (int32_t)0x80D20002;  // not offered on this buffer
-constexpr int32_t DSERR_OUTOFMEMORY = (int32_t)0x80D20003;  // allocation failed or table full
-constexpr int32_t DSERR_NODRIVER = (int32_t)0x80D20004;     // the chosen output cannot open
+constexpr int32_t DSERR_INVALIDPARAM =
+    static_cast<int32_t>(0x80D20001); // bad handle, record, size or flag
+constexpr int32_t DSERR_INVALIDCALL =
+    static_cast<int32_t>(0x80D20002); // not offered on this buffer
+constexpr int32_t DSERR_OUTOFMEMORY =
+    static_cast<int32_t>(0x80D20003); // allocation failed or table full
+constexpr int32_t DSERR_NODRIVER =
+    static_cast<int32_t>(0x80D20004); // the chosen output cannot open
 
 // Cooperative level.
 constexpr uint32_t DSSCL_PRIORITY = 2;
@@ -62,6 +67,26 @@ struct dsbufferdesc {
 
 struct dsdevice;
 struct dsbuffer;
+
+// Fault points (platform/kernel/sysfault.h). An armed point makes the operation return the
+// armed code and change nothing; arguments are checked first, so a refused call does not use
+// up the point.
+constexpr int32_t DSFAULT_CREATE = SYSFAULT_SOUNDBASE + 0;              // dscreate
+constexpr int32_t DSFAULT_SETCOOPERATIVELEVEL = SYSFAULT_SOUNDBASE + 1; // dssetcooperativelevel
+constexpr int32_t DSFAULT_CREATEPRIMARY = SYSFAULT_SOUNDBASE + 2;       // dscreatebuffer, primary
+constexpr int32_t DSFAULT_CREATEBUFFER = SYSFAULT_SOUNDBASE + 3;        // dscreatebuffer, secondary
+constexpr int32_t DSFAULT_LOCK = SYSFAULT_SOUNDBASE + 4;
+constexpr int32_t DSFAULT_UNLOCK = SYSFAULT_SOUNDBASE + 5; // the spans do not reach the ring
+constexpr int32_t DSFAULT_PLAY = SYSFAULT_SOUNDBASE + 6;
+constexpr int32_t DSFAULT_STOP = SYSFAULT_SOUNDBASE + 7;
+constexpr int32_t DSFAULT_GETSTATUS = SYSFAULT_SOUNDBASE + 8;
+constexpr int32_t DSFAULT_GETPOSITION = SYSFAULT_SOUNDBASE + 9;  // dsgetcurrentposition
+constexpr int32_t DSFAULT_SETPOSITION = SYSFAULT_SOUNDBASE + 10; // dssetcurrentposition
+constexpr int32_t DSFAULT_SETVOLUME = SYSFAULT_SOUNDBASE + 11;
+// The output of a new device cannot start (asked by every output as dscreate opens it; where
+// the choice falls back from SDL audio to the silent output, asked again by that one). When no
+// output opens, dscreate returns the armed code; DSERR_NODRIVER is what a real refusal gives.
+constexpr int32_t DSFAULT_STARTOUTPUT = SYSFAULT_SOUNDBASE + 12;
 
 // Opens the default device (deviceid none) on the process's output choice (see
 // soundtestcontrol.h; by default SDL audio, else a silent output at the real rate, and the

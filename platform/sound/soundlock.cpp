@@ -35,7 +35,7 @@ int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, 
     if (offset >= found->bytes || bytes > found->bytes) {
         return DSERR_INVALIDPARAM;
     }
-    if (const int32_t failure = dstakefailure(DSOP_LOCK)) {
+    if (const int32_t failure = systakefault(DSFAULT_LOCK)) {
         return failure;
     }
     const uint32_t first = bytes < found->bytes - offset ? bytes : found->bytes - offset;
@@ -63,6 +63,9 @@ int32_t dsunlock(dsbuffer* buffer, void* span1, uint32_t bytes1, void* span2, ui
         span2 == nullptr ? bytes2 == 0 : span2 == found->shadow && bytes2 <= found->bytes;
     if (span1 == nullptr || offset1 < 0 || !secondok) {
         return DSERR_INVALIDPARAM;
+    }
+    if (const int32_t failure = systakefault(DSFAULT_UNLOCK)) {
+        return failure;
     }
     std::memcpy(found->ring + offset1, span1, bytes1);
     if (span2 != nullptr) {

@@ -22,8 +22,16 @@ void sdlcallback(void* userdata, Uint8* stream, int length) {
     dsmixdevice(device, reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
+// Why the last SDL open failed.
+const char* sdlfailure = "";
+
 int32_t opensdl(dsdevice* device) {
+    if (const int32_t failure = systakefault(DSFAULT_STARTOUTPUT)) {
+        sdlfailure = "the output was refused";
+        return failure;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sdlfailure = SDL_GetError();
         return DSERR_NODRIVER;
     }
     SDL_AudioSpec want{};
@@ -37,6 +45,7 @@ int32_t opensdl(dsdevice* device) {
     // No changes allowed: SDL converts our format to the hardware's if it must.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        sdlfailure = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return DSERR_NODRIVER;
     }
@@ -72,14 +81,24 @@ void silentloop(void* argument) {
 }
 
 int32_t opensilent(dsdevice* device) {
+    if (const int32_t failure = systakefault(DSFAULT_STARTOUTPUT)) {
+        return failure;
+    }
     device->silentstop.store(0);
     device->output = DSOUTPUT_SILENT;
-    const bool refused = dstakefailure(DSOP_STARTOUTPUT) != 0;
-    device->silentthread = refused ? nullptr : sysstartthread(silentloop, device);
+    device->silentthread = sysstartthread(silentloop, device);
     if (device->silentthread == nullptr) {
         device->output = -1;
         return DSERR_NODRIVER;
     }
+    return DS_OK;
+}
+
+int32_t openheadless(dsdevice* device) {
+    if (const int32_t failure = systakefault(DSFAULT_STARTOUTPUT)) {
+        return failure;
+    }
+    device->output = DSOUTPUT_HEADLESS;
     return DS_OK;
 }
 
@@ -135,8 +154,7 @@ bool audiooutputpresent() {
 // where a driver is named or something can play; else silent, said once.
 int32_t opendefault(dsdevice* device) {
     if (currentbackend() == BACKEND_HEADLESS) {
-        device->output = DSOUTPUT_HEADLESS;
-        return DS_OK;
+        return openheadless(device);
     }
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool named = driver != nullptr && driver[0] != 0;
@@ -145,7 +163,7 @@ int32_t opendefault(dsdevice* device) {
         if (opensdl(device) == DS_OK) {
             return DS_OK;
         }
-        reason = SDL_GetError();
+        reason = sdlfailure;
     }
     const int32_t result = opensilent(device);
     if (result == DS_OK && silentnoticegiven.exchange(1) == 0) {
@@ -173,8 +191,7 @@ int32_t dsopenoutput(dsdevice* device) {
     (void)registered;
     switch (outputchoice.load()) {
     case DSOUTPUT_HEADLESS:
-        device->output = DSOUTPUT_HEADLESS;
-        return DS_OK;
+        return openheadless(device);
     case DSOUTPUT_SILENT:
         return opensilent(device);
     case DSOUTPUT_SDL:

@@ -71,9 +71,6 @@ int32_t dsopenoutput(dsdevice* device);
 // Stops the output; afterwards nothing mixes for the device. Not under device->lock.
 void dscloseoutput(dsdevice* device);
 
-// The armed failure of the operation, consumed by this call, or 0.
-int32_t dstakefailure(uint32_t operation);
-
 // Handle checks: the record when the pointer is a live record of the tables, else none.
 // dsfindbuffer returns with the buffer's device lock held when it finds the buffer.
 dsdevice* dsfinddevice(dsdevice* device);

@@ -1,48 +1,8 @@
-// Test controls: stepping the headless output, reading what a device applies, and failures
-// of chosen operations.
+// Test controls: stepping the headless output and reading what a device applies.
 #include "platform/sound/soundtestcontrol.h"
 #include "platform/sound/soundstate.h"
 
-namespace {
-
-struct failure {
-    std::atomic<int32_t> code;
-    std::atomic<int32_t> count; // -1: until disarmed
-};
-std::array<failure, DSOP_COUNT> failures;
-
-} // namespace
-
-int32_t dstakefailure(uint32_t operation) {
-    failure& armed = failures[operation];
-    int32_t count = armed.count.load();
-    while (count != 0) {
-        if (count == -1) {
-            return armed.code.load();
-        }
-        if (armed.count.compare_exchange_weak(count, count - 1)) {
-            return armed.code.load();
-        }
-    }
-    return 0;
-}
-
-int32_t dstestfail(uint32_t operation, int32_t code, int32_t count) {
-    if (operation >= DSOP_COUNT || code > 0 || count < -1) {
-        return DSERR_INVALIDPARAM;
-    }
-    failures[operation].count.store(0);
-    failures[operation].code.store(code);
-    if (code != 0) {
-        failures[operation].count.store(count);
-    }
-    return DS_OK;
-}
-
 void dstestreset() {
-    for (uint32_t operation = 0; operation < DSOP_COUNT; operation++) {
-        dstestfail(operation, 0, 0);
-    }
     dsselectoutput(DSOUTPUT_DEFAULT);
 }
 

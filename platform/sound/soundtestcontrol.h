@@ -1,5 +1,5 @@
 // Output choice and test controls of the sound device: the headless output that tests step by
-// hand, and failures of chosen operations.
+// hand.
 #pragma once
 #include "platform/sound/sounddevice.h"
 
@@ -26,22 +26,6 @@ int32_t dsstepoutput(dsdevice* device, int32_t frames, int16_t* out);
 // The primary volume now applied to the output, in hundredths of a decibel.
 int32_t dsoutputvolume(dsdevice* device);
 
-// Operations that can be made to fail.
-constexpr uint32_t DSOP_CREATE = 0;
-constexpr uint32_t DSOP_SETCOOPERATIVELEVEL = 1;
-constexpr uint32_t DSOP_CREATEPRIMARY = 2; // dscreatebuffer of the primary buffer
-constexpr uint32_t DSOP_CREATEBUFFER = 3;  // dscreatebuffer of a secondary buffer
-constexpr uint32_t DSOP_LOCK = 4;
-constexpr uint32_t DSOP_PLAY = 5;
-constexpr uint32_t DSOP_GETPOSITION = 6;
-// The silent output's thread cannot start: dscreate returns DSERR_NODRIVER, as it does when
-// the system refuses the thread (the armed code is not used).
-constexpr uint32_t DSOP_STARTOUTPUT = 7;
-constexpr uint32_t DSOP_COUNT = 8;
-
-// The next count calls of the operation fail with code (negative) and change nothing; count -1
-// keeps failing until disarmed. Code 0 or count 0 disarms. 0, or DSERR_INVALIDPARAM for an
-// unknown operation, a positive code or a count below -1.
-int32_t dstestfail(uint32_t operation, int32_t code, int32_t count);
-// Disarms every failure and selects the default output.
+// Selects the default output. Fault points are cleared with sysresetfaults
+// (platform/kernel/testing/kerneltesting.h).
 void dstestreset();

@@ -163,6 +163,7 @@ TEST(soundoutput, choiceFollowsTheCoreMachineAndFailsWithoutAThread) {
         int32_t result;
         int32_t runson; // dsoutputof when opened
     };
+    constexpr int32_t armedcode = static_cast<int32_t>(0x88780078);
     const std::array<choicecase, 8> cases{{
         {"headless machine", BACKEND_HEADLESS, DSOUTPUT_DEFAULT, nullptr, false, DS_OK,
          DSOUTPUT_HEADLESS},
@@ -175,13 +176,11 @@ TEST(soundoutput, choiceFollowsTheCoreMachineAndFailsWithoutAThread) {
         {"sdl machine, driver missing", BACKEND_SDL, DSOUTPUT_DEFAULT, "nosuchdriver", false, DS_OK,
          DSOUTPUT_SILENT},
         {"sdl machine, driver missing, no thread", BACKEND_SDL, DSOUTPUT_DEFAULT, "nosuchdriver",
-         true, DSERR_NODRIVER, -1},
-        {"silent chosen, no thread", BACKEND_SDL, DSOUTPUT_SILENT, nullptr, true, DSERR_NODRIVER,
-         -1},
+         true, armedcode, -1},
+        {"silent chosen, no thread", BACKEND_SDL, DSOUTPUT_SILENT, nullptr, true, armedcode, -1},
         {"sdl chosen, driver missing", BACKEND_SDL, DSOUTPUT_SDL, "nosuchdriver", false,
          DSERR_NODRIVER, -1},
     }};
-    constexpr int32_t armedcode = static_cast<int32_t>(0x88780078);
     for (const choicecase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(selectbackend(c.backend), 0);
@@ -191,7 +190,7 @@ TEST(soundoutput, choiceFollowsTheCoreMachineAndFailsWithoutAThread) {
             unsetenv("SDL_AUDIODRIVER");
         }
         ASSERT_EQ(dsselectoutput(c.output), DS_OK);
-        ASSERT_EQ(dstestfail(DSOP_STARTOUTPUT, c.threadrefused ? armedcode : 0, -1), DS_OK);
+        ASSERT_EQ(sysarmfault(DSFAULT_STARTOUTPUT, c.threadrefused ? armedcode : 0, 0, -1), 0);
         if (c.result != DS_OK) {
             // More tries than the device table holds: a failed open gives its slot back.
             for (int32_t attempt = 0; attempt < 8; attempt++) {
@@ -210,6 +209,7 @@ TEST(soundoutput, choiceFollowsTheCoreMachineAndFailsWithoutAThread) {
     }
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    sysresetfaults();
     dstestreset();
 }
 

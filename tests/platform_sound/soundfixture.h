@@ -1,6 +1,7 @@
 // A headless sound device with its primary buffer playing, and helpers to make and fill
 // secondary buffers.
 #pragma once
+#include "platform/kernel/testing/kerneltesting.h"
 #include "platform/sound/sounddevice.h"
 #include "platform/sound/soundtestcontrol.h"
 
@@ -52,6 +53,7 @@ class soundfixture : public ::testing::Test {
     std::vector<dsbuffer*> made;
 
     void SetUp() override {
+        sysresetfaults();
         dstestreset();
         ASSERT_EQ(dsselectoutput(DSOUTPUT_HEADLESS), DS_OK);
         ASSERT_EQ(dscreate(nullptr, &device), DS_OK);
@@ -67,6 +69,7 @@ class soundfixture : public ::testing::Test {
         if (device != nullptr) {
             dsreleasedevice(device);
         }
+        sysresetfaults();
         dstestreset();
     }
 
