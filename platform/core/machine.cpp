@@ -3,10 +3,11 @@
 // The core's time is the kernel's tick count, so that message times, input stamps and the
 // kernel's counters agree. The headless machine runs on the kernel's manual clock: selecting
 // it turns that clock on, selecting SDL turns it off.
-#include "platform/core/testing/coretesting.h"
 #include "platform/core/corestate.h"
+#include "platform/core/testing/coretesting.h"
+#include "platform/kernel/internal/sysclockstate.h"
 #include "platform/kernel/syskernel.h"
-#include "platform/kernel/syskernelheadless.h"
+#include "platform/kernel/syssetup.h"
 
 int32_t corebackend = BACKEND_SDL;
 
@@ -20,8 +21,11 @@ int32_t selectbackend(int32_t backend) {
     for (const platformwindow& w : windowtable)
         if (w.inuse)
             return CORE_ERR_BADSTATE;
+    syssetup setup = sysplatformsetup();
+    setup.machine = backend == BACKEND_HEADLESS ? SYSMACHINE_HEADLESS : SYSMACHINE_SDL;
+    if (syssetplatform(setup) != 0)
+        return CORE_ERR_BADSTATE;
     corebackend = backend;
-    sysusemanualclock(backend == BACKEND_HEADLESS ? 1 : 0);
     return 0;
 }
 
@@ -34,5 +38,5 @@ uint32_t coretimems() {
 }
 
 void setheadlesstime(uint32_t ms) {
-    syssetmanualclock((uint64_t)ms * 1000000u);
+    sysmanualclockns.store((uint64_t)ms * 1000000u);
 }

@@ -1,8 +1,8 @@
 // Sleep, counters and the manual clock that can stand in for the real one.
+#include "platform/kernel/internal/sysclockstate.h"
 #include "platform/kernel/syskernel.h"
-#include "platform/kernel/syskernelheadless.h"
+#include "platform/kernel/syssetup.h"
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -10,29 +10,48 @@
 #include <x86intrin.h>
 #endif
 
+namespace {
+
 constexpr int64_t nanospersecond = 1000000000;
+constexpr uint64_t nanospermilli = 1000000;
 
-static std::atomic<int32_t> manualclockon{0};
-static std::atomic<uint64_t> manualclockns{0};
-static std::atomic<double> manualtscrate{1.0};
-static std::atomic<uint64_t> manualtscorigin{0};
-
-static uint64_t monotonicns() {
+uint64_t monotonicns() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (uint64_t)now.tv_sec * (uint64_t)nanospersecond + (uint64_t)now.tv_nsec;
+    return static_cast<uint64_t>(now.tv_sec) * static_cast<uint64_t>(nanospersecond) +
+           static_cast<uint64_t>(now.tv_nsec);
+}
+
+} // namespace
+
+std::atomic<int32_t> sysmanualclockon{-1};
+std::atomic<uint64_t> sysmanualclockns{0};
+std::atomic<double> sysmanualtscrate{1.0};
+std::atomic<uint64_t> sysmanualtscorigin{0};
+
+int32_t sysmanualclockactive() {
+    const int32_t on = sysmanualclockon.load();
+    if (on >= 0) {
+        return on;
+    }
+    // First reading: the setup decides, unless a test control or the setup call got there
+    // first.
+    int32_t unset = -1;
+    sysmanualclockon.compare_exchange_strong(unset, sysmanualclockchosen());
+    return sysmanualclockon.load();
 }
 
 void syssleep(uint32_t ms) {
-    timespec left{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
 
 int64_t sysperformancecounter() {
-    if (manualclockon.load())
-        return (int64_t)manualclockns.load();
-    return (int64_t)monotonicns();
+    if (sysmanualclockactive()) {
+        return static_cast<int64_t>(sysmanualclockns.load());
+    }
+    return static_cast<int64_t>(monotonicns());
 }
 
 int64_t sysperformancefrequency() {
@@ -40,9 +59,10 @@ int64_t sysperformancefrequency() {
 }
 
 uint64_t sysreadtsc() {
-    if (manualclockon.load())
-        return manualtscorigin.load() +
-               (uint64_t)((double)manualclockns.load() * manualtscrate.load());
+    if (sysmanualclockactive()) {
+        const double ticks = static_cast<double>(sysmanualclockns.load()) * sysmanualtscrate.load();
+        return sysmanualtscorigin.load() + static_cast<uint64_t>(ticks);
+    }
 #if defined(__x86_64__)
     return __rdtsc();
 #else
@@ -51,30 +71,6 @@ uint64_t sysreadtsc() {
 }
 
 uint32_t systickcount() {
-    const uint64_t ns = manualclockon.load() ? manualclockns.load() : monotonicns();
-    return (uint32_t)(ns / 1000000);
-}
-
-void sysusemanualclock(int32_t on) {
-    manualclockon.store(on ? 1 : 0);
-}
-
-void syssetmanualclock(uint64_t ns) {
-    manualclockns.store(ns);
-}
-
-void sysadvancemanualclock(uint64_t ns) {
-    manualclockns.fetch_add(ns);
-}
-
-uint64_t sysmanualclock() {
-    return manualclockns.load();
-}
-
-int32_t syssetmanualtsc(double ticksperns, uint64_t origin) {
-    if (!(ticksperns > 0.0))
-        return SYSERR_BADARGUMENT;
-    manualtscrate.store(ticksperns);
-    manualtscorigin.store(origin);
-    return 0;
+    const uint64_t ns = sysmanualclockactive() ? sysmanualclockns.load() : monotonicns();
+    return static_cast<uint32_t>(ns / nanospermilli);
 }

@@ -1,5 +1,5 @@
 // Fault points: the check every faultable operation makes before it runs.
-#include "platform/kernel/sysfaultstate.h"
+#include "platform/kernel/internal/sysfaultstate.h"
 
 std::mutex sysfaultguard;
 std::array<sysfaultslot, SYSFAULT_POINTS> sysfaulttable{};

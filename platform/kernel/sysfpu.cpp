@@ -23,8 +23,9 @@ void sysresetfpu() {
 }
 
 void sysreadfpu(sysfpustate* out) {
-    if (!out)
+    if (!out) {
         return;
+    }
     *out = sysfpustate{};
 #if defined(__x86_64__)
     uint16_t control = 0;

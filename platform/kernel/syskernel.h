@@ -1,6 +1,6 @@
 // Kernel and processor services: mutex, threads, sleep, counters, CPUID, floating-point
 // reset and process exit. Depends on nothing else in the platform layer.
-// Test controls (manual clock, CPUID override) are in syskernelheadless.h.
+// Test controls (fault points, manual clock, CPUID override) are in testing/kerneltesting.h.
 #pragma once
 #include <cstdint>
 
@@ -12,27 +12,35 @@ constexpr int32_t SYSERR_NOTOWNER = -2;    // release by a thread that does not 
 constexpr int32_t SYSERR_NOTHREAD = -3;    // the thread could not be started or joined
 constexpr int32_t SYSERR_BADARGUMENT = -4; // a count or pointer out of range
 
+// A wait without a time limit.
+constexpr uint32_t SYSWAIT_INFINITE = 0xFFFFFFFF;
+
 // Mutex: unnamed, owned by the thread that took it, re-entrant for that thread (each wait
 // needs its own release).
 struct sysmutexrecord;
 using sysmutex = sysmutexrecord*;
 
-// Creates a mutex that nobody holds. Null on failure.
+// Creates a mutex that nobody holds. Null on failure (fault point SYSFAULT_CREATEMUTEX).
 sysmutex syscreatemutex();
-// Takes the mutex, waiting at most timeoutms milliseconds (0: only try). SYSWAIT_OBJECT0 when
-// taken, SYSWAIT_TIMEOUT when the time ran out, SYSERR_BADHANDLE for a null mutex.
+// Takes the mutex, waiting at most timeoutms milliseconds (0: only try; SYSWAIT_INFINITE: no
+// limit). SYSWAIT_OBJECT0 when taken, SYSWAIT_TIMEOUT when the time ran out, SYSERR_BADHANDLE
+// for a null mutex. A timed wait may be made to run out at once (SYSFAULT_WAITMUTEX).
 int32_t syswaitmutex(sysmutex mutex, uint32_t timeoutms);
 // Gives up one hold of the mutex. 0, SYSERR_NOTOWNER or SYSERR_BADHANDLE.
 int32_t sysreleasemutex(sysmutex mutex);
-// Frees the mutex; no thread may hold or wait on it. Null is harmless.
-void sysclosemutex(sysmutex mutex);
+// Frees the mutex when nobody holds it or the calling thread does (all its holds go with it):
+// 0. While another thread holds it or waits for it the close is refused with SYSERR_NOTOWNER
+// and nothing is freed. SYSERR_BADHANDLE for null. The handle is dead after a close that
+// returned 0.
+int32_t sysclosemutex(sysmutex mutex);
 
 // Threads.
 struct systhreadrecord;
 using systhread = systhreadrecord*;
 using systhreadroutine = void (*)(void* argument);
 
-// Starts routine(argument) on a new thread with the default stack. Null on failure.
+// Starts routine(argument) on a new thread with the default stack. Null on failure (fault
+// point SYSFAULT_STARTTHREAD); the routine then never runs.
 // The handle must end in sysjointhread or sysclosethread.
 systhread sysstartthread(systhreadroutine routine, void* argument);
 // Waits until the thread has ended and frees the handle. 0, SYSERR_NOTHREAD or SYSERR_BADHANDLE.
@@ -44,7 +52,8 @@ void sysclosethread(systhread thread);
 // manual clock).
 void syssleep(uint32_t ms);
 
-// Counters. All follow one monotonic clock (or the manual clock of syskernelheadless.h).
+// Counters. All follow one monotonic clock, or the manual clock when the setup chose it
+// (sysmanualclockchosen, syssetup.h; test controls in testing/kerneltesting.h).
 // Performance counter: a signed 64-bit count of sysperformancefrequency() counts per second.
 int64_t sysperformancecounter();
 int64_t sysperformancefrequency();

@@ -1,9 +1,9 @@
 // The platform setup, read once from the environment.
 #include "platform/kernel/syssetup.h"
 
+#include "platform/kernel/internal/sysclockstate.h"
+#include "platform/kernel/internal/syssetupstate.h"
 #include "platform/kernel/syskernel.h"
-#include "platform/kernel/syskernelheadless.h"
-#include "platform/kernel/syssetupstate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +81,6 @@ int32_t syssetplatform(const syssetup& setup) {
     }
     sysreadsetuponce(); // so that a later first read cannot overwrite this choice
     syssetupinforce = setup;
-    sysusemanualclock(sysmanualclockchosen());
+    sysmanualclockon.store(sysmanualclockchosen());
     return 0;
 }

@@ -1,4 +1,5 @@
 // Thread start over POSIX threads (no exceptions, unlike std::thread).
+#include "platform/kernel/sysfault.h"
 #include "platform/kernel/syskernel.h"
 
 #include <new>
@@ -8,22 +9,30 @@ struct systhreadrecord {
     pthread_t thread;
 };
 
+namespace {
+
 // Handed to the new thread, which frees it: the handle may be closed before the thread runs.
 struct threadstart {
     systhreadroutine routine;
     void* argument;
 };
 
-static void* runthread(void* data) {
-    threadstart start = *static_cast<threadstart*>(data);
+void* runthread(void* data) {
+    const threadstart start = *static_cast<threadstart*>(data);
     delete static_cast<threadstart*>(data);
     start.routine(start.argument);
     return nullptr;
 }
 
+} // namespace
+
 systhread sysstartthread(systhreadroutine routine, void* argument) {
-    if (!routine)
+    if (!routine) {
         return nullptr;
+    }
+    if (systakefault(SYSFAULT_STARTTHREAD) != 0) {
+        return nullptr;
+    }
     systhreadrecord* thread = new (std::nothrow) systhreadrecord;
     threadstart* start = new (std::nothrow) threadstart{routine, argument};
     if (!thread || !start || pthread_create(&thread->thread, nullptr, runthread, start) != 0) {
@@ -35,16 +44,18 @@ systhread sysstartthread(systhreadroutine routine, void* argument) {
 }
 
 int32_t sysjointhread(systhread thread) {
-    if (!thread)
+    if (!thread) {
         return SYSERR_BADHANDLE;
+    }
     const int result = pthread_join(thread->thread, nullptr);
     delete thread;
     return result == 0 ? 0 : SYSERR_NOTHREAD;
 }
 
 void sysclosethread(systhread thread) {
-    if (!thread)
+    if (!thread) {
         return;
+    }
     pthread_detach(thread->thread);
     delete thread;
 }

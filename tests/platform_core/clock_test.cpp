@@ -2,7 +2,7 @@
 // and machine events keep the time they happened at.
 #include "coretestsupport.h"
 #include "platform/kernel/syskernel.h"
-#include "platform/kernel/syskernelheadless.h"
+#include "platform/kernel/testing/kerneltesting.h"
 
 TEST(coreclock, headlessselectsthekernelsmanualclockandsdlthereal) {
     resetheadless();

@@ -1,5 +1,5 @@
 #include "platform/kernel/syskernel.h"
-#include "platform/kernel/syskernelheadless.h"
+#include "platform/kernel/testing/kerneltesting.h"
 
 #include <array>
 #include <cctype>
@@ -12,20 +12,22 @@
 
 namespace {
 
-struct cpuid : testing::Test {
+struct Cpuid : testing::Test {
     void TearDown() override { sysclearcpuidoverride(); }
 };
 
 #if defined(__x86_64__)
-TEST_F(cpuid, RealLeafZeroNamesTheVendor) {
+TEST_F(Cpuid, RealLeafZeroNamesTheVendor) {
     ASSERT_EQ(syshascpuid(), 1);
     syscpuidresult leaf0;
     ASSERT_EQ(syscpuid(0, &leaf0), 0);
     EXPECT_GE(leaf0.eax, 1u);
     const std::array<uint32_t, 3> words{leaf0.ebx, leaf0.edx, leaf0.ecx};
-    for (uint32_t word : words)
-        for (int shift = 0; shift < 32; shift += 8)
+    for (uint32_t word : words) {
+        for (int shift = 0; shift < 32; shift += 8) {
             EXPECT_TRUE(std::isprint((word >> shift) & 0xFF)) << std::hex << word;
+        }
+    }
     // Every x86-64 processor has the time-stamp counter (leaf 1 EDX bit 4) and SSE2 (bit 26).
     syscpuidresult leaf1;
     ASSERT_EQ(syscpuid(1, &leaf1), 0);
@@ -33,7 +35,7 @@ TEST_F(cpuid, RealLeafZeroNamesTheVendor) {
 }
 #endif
 
-TEST_F(cpuid, VendorLeafPacksEbxEdxEcx) {
+TEST_F(Cpuid, VendorLeafPacksEbxEdxEcx) {
     const syscpuidresult amd = sysvendorleaf("AuthenticAMD", 13);
     EXPECT_EQ(amd.eax, 13u);
     EXPECT_EQ(amd.ebx, 0x68747541u); // "Auth"
@@ -45,14 +47,14 @@ TEST_F(cpuid, VendorLeafPacksEbxEdxEcx) {
     EXPECT_EQ(shortname.ecx, 0u);
 }
 
-TEST_F(cpuid, OverrideSuppliesChosenLeaves) {
+TEST_F(Cpuid, OverrideSuppliesChosenLeaves) {
     const std::array<syscpuidleaf, 4> leaves{{
         {0, sysvendorleaf("AuthenticAMD", 1)},
         {1, {0x611, 0, 0, 0x0183F9FF}},
         {0x80000000u, {0x80000001u, 0, 0, 0}},
         {0x80000001u, {0, 0, 0, 0xC0400000u}},
     }};
-    ASSERT_EQ(syssetcpuidoverride(1, leaves.data(), (int32_t)leaves.size()), 0);
+    ASSERT_EQ(syssetcpuidoverride(1, leaves.data(), static_cast<int32_t>(leaves.size())), 0);
     EXPECT_EQ(syshascpuid(), 1);
     for (const syscpuidleaf& expected : leaves) {
         syscpuidresult got{1, 1, 1, 1};
@@ -74,7 +76,7 @@ TEST_F(cpuid, OverrideSuppliesChosenLeaves) {
     EXPECT_EQ(leaf0.eax, 0u);
 }
 
-TEST_F(cpuid, OverrideWithoutCpuidAndBadArguments) {
+TEST_F(Cpuid, OverrideWithoutCpuidAndBadArguments) {
     ASSERT_EQ(syssetcpuidoverride(0, nullptr, 0), 0);
     EXPECT_EQ(syshascpuid(), 0);
     syscpuidresult result{1, 1, 1, 1};
@@ -84,7 +86,8 @@ TEST_F(cpuid, OverrideWithoutCpuidAndBadArguments) {
 
     // Refused overrides leave the current one in place.
     std::array<syscpuidleaf, SYSCPUID_MAXOVERRIDE + 1> toomany{};
-    EXPECT_EQ(syssetcpuidoverride(1, toomany.data(), (int32_t)toomany.size()), SYSERR_BADARGUMENT);
+    EXPECT_EQ(syssetcpuidoverride(1, toomany.data(), static_cast<int32_t>(toomany.size())),
+              SYSERR_BADARGUMENT);
     EXPECT_EQ(syssetcpuidoverride(1, nullptr, 1), SYSERR_BADARGUMENT);
     EXPECT_EQ(syssetcpuidoverride(1, toomany.data(), -1), SYSERR_BADARGUMENT);
     EXPECT_EQ(syshascpuid(), 0);
@@ -118,7 +121,7 @@ TEST(Fpu, ResetSetsNearestMaskedAndDoublePrecision) {
     // x87 arithmetic now rounds to a double's 53 bits.
     volatile long double one = 1.0L, three = 3.0L;
     const long double third = one / three;
-    EXPECT_EQ(third, (long double)(1.0 / 3.0));
+    EXPECT_EQ(third, static_cast<long double>(1.0 / 3.0));
 #endif
     // SSE division rounds to nearest (upward rounding would give ...556).
     volatile double a = 1.0, b = 3.0;

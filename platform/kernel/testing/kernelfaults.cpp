@@ -1,5 +1,5 @@
 // Test controls: arming and clearing fault points.
-#include "platform/kernel/sysfaultstate.h"
+#include "platform/kernel/internal/sysfaultstate.h"
 #include "platform/kernel/testing/kerneltesting.h"
 
 int32_t sysarmfault(int32_t point, int32_t code, int32_t skip, int32_t times) {
