@@ -1,0 +1,138 @@
+// The sound device, its primary buffer and the mixing buffer.
+#include "sound/mixdevice.h"
+
+#include "shell/shellstate.h"
+#include "sound/mixer.h"
+#include "sound/soundcache.h"
+#include "sound/soundguard.h"
+#include "sound/soundtables.h"
+#include "sound/streams.h"
+
+#include <cstdlib>
+#include <cstring>
+
+dsdevice* sounddevice = nullptr;
+dsbuffer* primarybuffer = nullptr;
+dsbuffer* mixbuffer = nullptr;
+int32_t mixrate = 0;
+float mixinvrate = 0.0f;
+int32_t mixbytes = 0;
+uint8_t mixshift = 0;
+uint32_t mixbufferflags = DSBCAPS_GETCURRENTPOSITION2;
+int32_t mastervolume = 100;
+
+namespace {
+
+// The device cannot run: the user is told, and the process ends.
+[[noreturn]] void soundfailure(const char* text) {
+    messagebox(mainwindow, text, "ERROR", MB_OK);
+    std::exit(0);
+}
+
+} // namespace
+
+int32_t initdirectsound() {
+    if (sounddevice != nullptr) {
+        uninitdirectsound();
+    }
+    if (dscreate(nullptr, &sounddevice) != DS_OK) {
+        sounddevice = nullptr;
+        soundfailure("DirectSoundCreate");
+    }
+    if (dssetcooperativelevel(sounddevice, mainwindow, DSSCL_PRIORITY) != DS_OK) {
+        soundfailure("SetCooperativeLevel");
+    }
+    const dsbufferdesc primary{DSBUFFERDESC_SIZE, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    if (dscreatebuffer(sounddevice, &primary, &primarybuffer) < 0) {
+        primarybuffer = nullptr;
+        dsreleasedevice(sounddevice);
+        sounddevice = nullptr;
+        soundfailure("CreateSoundBuffer (primary) failed");
+    }
+    dsplay(primarybuffer, 0, 0, DSBPLAY_LOOPING);
+    if (mastervolume != 100) {
+        dssetvolume(primarybuffer, volumetable[static_cast<size_t>(mastervolume)]);
+    }
+    return initmixbuffer(sounddevice, MIXRATE_DEFAULT, MIXCHANNELS_DEFAULT, MIXBYTES_DEFAULT);
+}
+
+int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t bytespersample) {
+    if (mixbuffer != nullptr) {
+        uninitmixbuffer();
+    }
+    mixbytes = bytespersample;
+    mixshift = static_cast<uint8_t>(channels + bytespersample - 2);
+    mixrate = rate;
+    mixinvrate = rate > 0 ? static_cast<float>(1.0 / rate) : 0.0f;
+
+    const uint16_t blockalign = static_cast<uint16_t>(channels * bytespersample);
+    const dswaveformat format{
+        .formattag = DSFORMAT_PCM,
+        .channels = static_cast<uint16_t>(channels),
+        .samplespersec = static_cast<uint32_t>(rate),
+        .blockalign = blockalign,
+        .bytespersec = static_cast<uint32_t>(blockalign) * static_cast<uint32_t>(rate),
+        .bitspersample = static_cast<uint16_t>(8 * bytespersample),
+        .extrasize = 0,
+    };
+    const dsbufferdesc desc{DSBUFFERDESC_SIZE, mixbufferflags,
+                            static_cast<uint32_t>(MIXBUFFER_BYTES), 0, &format};
+    dsbuffer* created = nullptr;
+    if (dscreatebuffer(device, &desc, &created) != DS_OK) {
+        return -1;
+    }
+    mixbuffer = created;
+
+    void* span1 = nullptr;
+    void* span2 = nullptr;
+    uint32_t bytes1 = 0;
+    uint32_t bytes2 = 0;
+    if (dslock(mixbuffer, 0, MIXBUFFER_BYTES, &span1, &bytes1, &span2, &bytes2, 0) == DS_OK) {
+        const int silence = (mixbytes - 2) & 0x80;
+        if (span1 != nullptr) {
+            std::memset(span1, silence, bytes1);
+        }
+        if (span2 != nullptr) {
+            std::memset(span2, silence, bytes2);
+        }
+        dsunlock(mixbuffer, span1, bytes1, span2, bytes2);
+    }
+    initinterptables();
+    dssetcurrentposition(mixbuffer, 0);
+    dsplay(mixbuffer, 0, 0, DSBPLAY_LOOPING);
+    return 0;
+}
+
+void uninitmixbuffer() {
+    // Freeing sounds under a running mixer would pull them from under it: wait for the lock.
+    waitsoundlock();
+    voicecount = 0;
+    if (mixbuffer != nullptr) {
+        dsstop(mixbuffer);
+    }
+    freesoundcache();
+    if (mixbuffer != nullptr) {
+        dsreleasebuffer(mixbuffer);
+        mixbuffer = nullptr;
+    }
+    releasesoundlock();
+}
+
+void uninitdirectsound() {
+    uninitmixbuffer();
+    removeallstreams();
+    if (sounddevice != nullptr) {
+        dsreleasedevice(sounddevice);
+        sounddevice = nullptr;
+    }
+    primarybuffer = nullptr;
+}
+
+void setmastervolume(int32_t step) {
+    if (primarybuffer == nullptr) {
+        return;
+    }
+    step = step < 0 ? 0 : step > 100 ? 100 : step;
+    mastervolume = step;
+    dssetvolume(primarybuffer, volumetable[static_cast<size_t>(step)]);
+}
