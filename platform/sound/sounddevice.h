@@ -88,9 +88,10 @@ constexpr int32_t DSFAULT_SETVOLUME = SYSFAULT_SOUNDBASE + 11;
 // output opens, dscreate returns the armed code; DSERR_NODRIVER is what a real refusal gives.
 constexpr int32_t DSFAULT_STARTOUTPUT = SYSFAULT_SOUNDBASE + 12;
 
-// Opens the default device (deviceid none) on the process's output choice (see
-// soundtestcontrol.h; by default SDL audio, else a silent output at the real rate, and the
-// headless output under the window core's headless machine).
+// Opens the default device (deviceid none) on the output the platform setup chooses
+// (platform/kernel/syssetup.h, QUORVEX_SOUND): SDL audio, a silent output that consumes at the
+// real rate, or the headless output that test programs step; the automatic choice is headless
+// on the headless machine, else SDL audio where a device or sound server exists, else silent.
 // 0 and *device, or DSERR_INVALIDPARAM, DSERR_OUTOFMEMORY, DSERR_NODRIVER.
 int32_t dscreate(const void* deviceid, dsdevice** device);
 // Records the window and level; only DSSCL_PRIORITY is offered. 0 or DSERR_INVALIDPARAM.

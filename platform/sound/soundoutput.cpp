@@ -1,6 +1,6 @@
 // The outputs a device mixes into: an SDL audio device, a silent thread that consumes at the
 // real rate where no audio output can be opened, and the headless output that tests step.
-#include "platform/core/testing/coretesting.h"
+#include "platform/kernel/syssetup.h"
 #include "platform/sound/soundstate.h"
 #include "platform/sound/soundtestcontrol.h"
 
@@ -150,10 +150,10 @@ bool audiooutputpresent() {
 #endif
 }
 
-// The default output: headless under the core's headless machine; else SDL audio, tried only
-// where a driver is named or something can play; else silent, said once.
-int32_t opendefault(dsdevice* device) {
-    if (currentbackend() == BACKEND_HEADLESS) {
+// The automatic choice: headless on the headless machine; else SDL audio, tried only where a
+// driver is named or something can play; else silent, said once.
+int32_t openautomatic(dsdevice* device) {
+    if (sysplatformsetup().machine == SYSMACHINE_HEADLESS) {
         return openheadless(device);
     }
     const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -189,15 +189,19 @@ void closeoutputsatexit() {
 int32_t dsopenoutput(dsdevice* device) {
     static const int registered = std::atexit(closeoutputsatexit);
     (void)registered;
-    switch (outputchoice.load()) {
-    case DSOUTPUT_HEADLESS:
+    int32_t choice = outputchoice.load();
+    if (choice == DSOUTPUT_DEFAULT) {
+        choice = sysplatformsetup().soundoutput;
+    }
+    switch (choice) {
+    case SYSSOUND_HEADLESS:
         return openheadless(device);
-    case DSOUTPUT_SILENT:
+    case SYSSOUND_SILENT:
         return opensilent(device);
-    case DSOUTPUT_SDL:
+    case SYSSOUND_SDL:
         return opensdl(device);
     default:
-        return opendefault(device);
+        return openautomatic(device);
     }
 }
 

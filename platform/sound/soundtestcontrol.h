@@ -1,18 +1,20 @@
 // Output choice and test controls of the sound device: the headless output that tests step by
 // hand.
 #pragma once
+#include "platform/kernel/syssetup.h"
 #include "platform/sound/sounddevice.h"
 
 #include <cstdint>
 
-// Outputs. The choice is process-wide and applies to devices created after it.
-// Default: headless while the window core runs its headless machine (currentbackend() is
-// BACKEND_HEADLESS); else SDL audio, tried only when SDL_AUDIODRIVER names a driver or the
+// Outputs, as the platform setup names them (sysplatformsetup().soundoutput). A test program
+// may choose one here for the devices it creates after the call, in place of the setup's.
+// DSOUTPUT_DEFAULT follows the setup again: its automatic choice is the headless output on
+// the headless machine; else SDL audio, tried only when SDL_AUDIODRIVER names a driver or the
 // machine has an audio device or a sound server; else silent, said once on stderr.
-constexpr int32_t DSOUTPUT_DEFAULT = 0;
-constexpr int32_t DSOUTPUT_SDL = 1;      // SDL audio only; dscreate fails with DSERR_NODRIVER
-constexpr int32_t DSOUTPUT_SILENT = 2;   // a thread that mixes into nothing at the real rate
-constexpr int32_t DSOUTPUT_HEADLESS = 3; // no thread: dsstepoutput mixes
+constexpr int32_t DSOUTPUT_DEFAULT = SYSSOUND_AUTO;
+constexpr int32_t DSOUTPUT_SDL = SYSSOUND_SDL; // SDL audio only; else dscreate: DSERR_NODRIVER
+constexpr int32_t DSOUTPUT_SILENT = SYSSOUND_SILENT;     // mixes into nothing at the real rate
+constexpr int32_t DSOUTPUT_HEADLESS = SYSSOUND_HEADLESS; // no thread: dsstepoutput mixes
 
 // 0, or DSERR_INVALIDPARAM for an unknown output.
 int32_t dsselectoutput(int32_t output);
