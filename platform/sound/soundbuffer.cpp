@@ -1,6 +1,5 @@
 // Buffer operations: create, release, play, stop, status, positions, volume.
-#include "platform/sound/soundstate.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/internal/soundstate.h"
 
 #include <cstring>
 #include <new>

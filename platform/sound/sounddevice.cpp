@@ -1,6 +1,5 @@
 // Device table, handle checks, and the device operations: create, cooperative level, release.
-#include "platform/sound/soundstate.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/internal/soundstate.h"
 
 #include <cstdint>
 
@@ -77,8 +76,8 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
         slot->primarybuffer = nullptr;
         slot->volume = 0;
         slot->gain = dsvolumegain(0);
-        slot->output = -1;
-        slot->sdldevice = 0;
+        slot->output = nullptr;
+        slot->sdlaudio = 0;
         slot->silentthread = nullptr;
     }
     const int32_t result = dsopenoutput(slot);

@@ -1,8 +1,7 @@
 // Lock and unlock of a ring region. The caller writes into the buffer's shadow copy; unlock
 // moves the spans into the ring that the output reads, both under the device mutex, so the
 // caller's writes between lock and unlock never race with the mixer's reads.
-#include "platform/sound/soundstate.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/internal/soundstate.h"
 
 #include <cstring>
 

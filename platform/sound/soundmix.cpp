@@ -1,6 +1,6 @@
 // The device mixer: every playing secondary buffer, converted to 44100 Hz 16-bit stereo, summed
 // at full precision, scaled by the primary volume and clamped.
-#include "platform/sound/soundstate.h"
+#include "platform/sound/internal/soundstate.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "platform/input/inputtestcontrol.h"
 #include "platform/kernel/syskernel.h"
 #include "platform/sound/sounddevice.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/testing/soundtesting.h"
 
 #include <gtest/gtest.h>
 

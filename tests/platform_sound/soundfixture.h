@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/kernel/testing/kerneltesting.h"
 #include "platform/sound/sounddevice.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/testing/soundtesting.h"
 
 #include <gtest/gtest.h>
 

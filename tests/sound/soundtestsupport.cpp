@@ -2,7 +2,7 @@
 #include "soundtestsupport.h"
 
 #include "platform/core/testing/coretesting.h"
-#include "platform/sound/soundtestcontrol.h"
+#include "platform/sound/testing/soundtesting.h"
 
 #include <cstdio>
 #include <cstring>

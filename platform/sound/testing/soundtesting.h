@@ -1,5 +1,6 @@
-// Output choice and test controls of the sound device: the headless output that tests step by
-// hand.
+// Test controls of the sound device: the output a test program chooses, the headless output
+// that tests step by hand, and what a device applies. Linked only into test programs
+// (quorvex_platform_testing).
 #pragma once
 #include "platform/kernel/syssetup.h"
 #include "platform/sound/sounddevice.h"

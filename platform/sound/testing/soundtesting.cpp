@@ -1,6 +1,16 @@
-// Test controls: stepping the headless output and reading what a device applies.
-#include "platform/sound/soundtestcontrol.h"
-#include "platform/sound/soundstate.h"
+// Test controls: the output choice, stepping the headless output and reading what a device
+// applies.
+#include "platform/sound/testing/soundtesting.h"
+
+#include "platform/sound/internal/soundoutputs.h"
+
+int32_t dsselectoutput(int32_t output) {
+    if (output < DSOUTPUT_DEFAULT || output > DSOUTPUT_HEADLESS) {
+        return DSERR_INVALIDPARAM;
+    }
+    dsoutputchoice.store(output);
+    return DS_OK;
+}
 
 void dstestreset() {
     dsselectoutput(DSOUTPUT_DEFAULT);
@@ -12,7 +22,7 @@ int32_t dsoutputof(dsdevice* device) {
         return -1;
     }
     std::lock_guard<std::mutex> guard(found->lock);
-    return found->output;
+    return dsoutputkind(found);
 }
 
 int32_t dsoutputvolume(dsdevice* device) {
@@ -30,7 +40,7 @@ int32_t dsstepoutput(dsdevice* device, int32_t frames, int16_t* out) {
         return DSERR_INVALIDPARAM;
     }
     std::lock_guard<std::mutex> guard(found->lock);
-    if (found->output != DSOUTPUT_HEADLESS) {
+    if (dsoutputkind(found) != DSOUTPUT_HEADLESS) {
         return DSERR_INVALIDCALL;
     }
     if (out != nullptr) {

@@ -1,9 +1,8 @@
-// Records and tables shared by the sound device's sources. Not for callers.
+// Records and tables shared by the sound device's sources, its outputs and its test controls.
+// Not for callers.
 #pragma once
 #include "platform/kernel/syskernel.h"
 #include "platform/sound/sounddevice.h"
-
-#include <SDL.h>
 
 #include <array>
 #include <atomic>
@@ -15,6 +14,8 @@ constexpr int32_t DSBUFFERSLOTS = 320;
 constexpr int32_t DSDEVICESLOTS = 4;
 // Output frames mixed per pass into a scratch block.
 constexpr int32_t DSMIXCHUNK = 1024;
+
+struct dsoutputtable;
 
 // A secondary buffer plays from ring; a lock hands out the same offsets of shadow, and unlock
 // copies them back into ring under the device mutex. So the caller's writes never meet the
@@ -40,18 +41,18 @@ struct dsbuffer {
 struct dsdevice {
     std::mutex lock; // guards every field below but inuse, and the device's buffers
     std::atomic<int32_t> inuse;
-    int32_t ownerref;    // 1 until dsreleasedevice
-    int32_t livebuffers; // secondary buffers not yet released
-    int32_t retiring;    // set by the call that closes the device
-    int32_t output;
+    int32_t ownerref;            // 1 until dsreleasedevice
+    int32_t livebuffers;         // secondary buffers not yet released
+    int32_t retiring;            // set by the call that closes the device
+    const dsoutputtable* output; // none until opened and after closing
     windowhandle window;
     uint32_t level;
     dsbuffer* primarybuffer;
     int32_t volume;
     int32_t gain; // 65536 * 10^(volume / 2000)
-    // SDL output.
-    SDL_AudioDeviceID sdldevice;
-    // Silent output.
+    // SDL output: the audio device.
+    uint32_t sdlaudio;
+    // Silent output: the thread that mixes, and its stop request.
     systhread silentthread;
     std::atomic<int32_t> silentstop;
     std::array<dsbuffer, DSBUFFERSLOTS> buffers;
@@ -65,11 +66,14 @@ void dsmixdevice(dsdevice* device, int16_t* out, int32_t frames);
 // Output gain for a volume in hundredths of a decibel.
 int32_t dsvolumegain(int32_t volume);
 
-// Opens the output the process chose for the device (see soundtestcontrol.h): 0, or
-// DSERR_NODRIVER when that output cannot open or its thread cannot start.
+// Opens the output chosen for the device (internal/soundoutputs.h): 0, or the failure of the
+// last output tried (DSERR_NODRIVER, or the code armed at DSFAULT_STARTOUTPUT).
 int32_t dsopenoutput(dsdevice* device);
 // Stops the output; afterwards nothing mixes for the device. Not under device->lock.
 void dscloseoutput(dsdevice* device);
+// The output the device runs on (SYSSOUND_SDL, _SILENT or _HEADLESS), or -1. Under
+// device->lock.
+int32_t dsoutputkind(const dsdevice* device);
 
 // Handle checks: the record when the pointer is a live record of the tables, else none.
 // dsfindbuffer returns with the buffer's device lock held when it finds the buffer.
