@@ -19,7 +19,7 @@ bool validformat(const dswaveformat& format) {
     return format.blockalign == align && format.bytespersec == align * format.samplespersec;
 }
 
-int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
+int32_t createprimary(dsdevicestate* device, dsbuffer** buffer) {
     if (const int32_t failure = systakefault(DSFAULT_CREATEPRIMARY)) {
         return failure;
     }
@@ -28,9 +28,8 @@ int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
         return DSERR_INVALIDPARAM;
     }
     if (device->primarybuffer == nullptr) {
-        for (dsbuffer& slot : device->buffers) {
+        for (dsbufferstate& slot : device->buffers) {
             if (!slot.inuse) {
-                slot = dsbuffer{};
                 slot.inuse = 1;
                 slot.primary = 1;
                 slot.device = device;
@@ -42,11 +41,11 @@ int32_t createprimary(dsdevice* device, dsbuffer** buffer) {
             return DSERR_OUTOFMEMORY;
         }
     }
-    *buffer = device->primarybuffer;
+    *buffer = dsbufferhandle(device->primarybuffer);
     return DS_OK;
 }
 
-int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** buffer) {
+int32_t createsecondary(dsdevicestate* device, const dsbufferdesc& desc, dsbuffer** buffer) {
     const dswaveformat& format = *desc.format;
     if (desc.bufferbytes == 0 || desc.bufferbytes > DSBSIZE_MAX ||
         desc.bufferbytes % format.blockalign != 0) {
@@ -69,11 +68,10 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
     std::unique_lock<std::mutex> guard(device->lock);
     int32_t result = device->ownerref == 0 ? DSERR_INVALIDPARAM : DSERR_OUTOFMEMORY;
     if (device->ownerref != 0) {
-        for (dsbuffer& slot : device->buffers) {
+        for (dsbufferstate& slot : device->buffers) {
             if (slot.inuse) {
                 continue;
             }
-            slot = dsbuffer{};
             slot.inuse = 1;
             slot.device = device;
             slot.ring = ring;
@@ -86,7 +84,7 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
             slot.silence = silence;
             slot.step = (static_cast<uint64_t>(format.samplespersec) << 32) / DSOUTPUT_RATE;
             device->livebuffers += 1;
-            *buffer = &slot;
+            *buffer = dsbufferhandle(&slot);
             return DS_OK;
         }
     }
@@ -99,7 +97,7 @@ int32_t createsecondary(dsdevice* device, const dsbufferdesc& desc, dsbuffer** b
 } // namespace
 
 int32_t dscreatebuffer(dsdevice* device, const dsbufferdesc* desc, dsbuffer** buffer) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr || desc == nullptr || buffer == nullptr ||
         desc->size != DSBUFFERDESC_SIZE || desc->reserved != 0 || (desc->flags & ~knownflags)) {
         return DSERR_INVALIDPARAM;
@@ -118,13 +116,13 @@ int32_t dscreatebuffer(dsdevice* device, const dsbufferdesc* desc, dsbuffer** bu
 
 int32_t dsreleasebuffer(dsbuffer* buffer) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    dsdevice* device = found->device;
+    dsdevicestate* device = found->device;
     if (found->primary) {
-        *found = dsbuffer{};
+        dsfreebuffer(found);
         device->primarybuffer = nullptr;
         device->volume = 0;
         device->gain = dsvolumegain(0);
@@ -132,7 +130,7 @@ int32_t dsreleasebuffer(dsbuffer* buffer) {
     }
     uint8_t* ring = found->ring;
     uint8_t* shadow = found->shadow;
-    *found = dsbuffer{};
+    dsfreebuffer(found);
     device->livebuffers -= 1;
     const bool retire = device->ownerref == 0 && device->livebuffers == 0 && !device->retiring;
     if (retire) {
@@ -149,7 +147,7 @@ int32_t dsreleasebuffer(dsbuffer* buffer) {
 
 int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t flags) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || reserved != 0 || priority != 0 || flags != DSBPLAY_LOOPING) {
         return DSERR_INVALIDPARAM;
     }
@@ -162,7 +160,7 @@ int32_t dsplay(dsbuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t 
 
 int32_t dsstop(dsbuffer* buffer) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -175,7 +173,7 @@ int32_t dsstop(dsbuffer* buffer) {
 
 int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || status == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -188,7 +186,7 @@ int32_t dsgetstatus(dsbuffer* buffer, uint32_t* status) {
 
 int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -210,7 +208,7 @@ int32_t dsgetcurrentposition(dsbuffer* buffer, uint32_t* play, uint32_t* write) 
 
 int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -230,7 +228,7 @@ int32_t dssetcurrentposition(dsbuffer* buffer, uint32_t position) {
 
 int32_t dssetvolume(dsbuffer* buffer, int32_t volume) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) {
         return DSERR_INVALIDPARAM;
     }

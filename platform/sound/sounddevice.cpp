@@ -1,50 +1,21 @@
-// Device table, handle checks, and the device operations: create, cooperative level, release.
+// Device table and the device operations: create, cooperative level, release.
 #include "platform/sound/internal/soundstate.h"
 
 #include <cstdint>
 
-std::array<dsdevice, DSDEVICESLOTS> dsdevices;
+std::array<dsdevicestate, DSDEVICESLOTS> dsdevices;
 
-dsdevice* dsfinddevice(dsdevice* device) {
-    for (dsdevice& slot : dsdevices) {
-        if (&slot == device) {
-            return slot.inuse.load(std::memory_order_acquire) == 1 ? &slot : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-dsbuffer* dsfindbuffer(dsbuffer* buffer, std::unique_lock<std::mutex>& held) {
-    const uintptr_t address = reinterpret_cast<uintptr_t>(buffer);
-    for (dsdevice& device : dsdevices) {
-        const uintptr_t first = reinterpret_cast<uintptr_t>(device.buffers.data());
-        if (address < first || address >= first + sizeof(device.buffers)) {
-            continue;
-        }
-        const uintptr_t index = (address - first) / sizeof(dsbuffer);
-        if (&device.buffers[index] != buffer || device.inuse.load(std::memory_order_acquire) != 1) {
-            return nullptr;
-        }
-        std::unique_lock<std::mutex> guard(device.lock);
-        if (!buffer->inuse) {
-            return nullptr;
-        }
-        held = std::move(guard);
-        return buffer;
-    }
-    return nullptr;
-}
-
-void dsretiredevice(dsdevice* device) {
+void dsretiredevice(dsdevicestate* device) {
     dscloseoutput(device);
     {
         std::lock_guard<std::mutex> guard(device->lock);
-        for (dsbuffer& buffer : device->buffers) {
-            buffer = dsbuffer{};
+        for (dsbufferstate& buffer : device->buffers) {
+            dsfreebuffer(&buffer);
         }
         device->primarybuffer = nullptr;
         device->retiring = 0;
     }
+    device->generation.fetch_add(1, std::memory_order_acq_rel);
     device->inuse.store(0, std::memory_order_release);
 }
 
@@ -55,8 +26,8 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
     if (const int32_t failure = systakefault(DSFAULT_CREATE)) {
         return failure;
     }
-    dsdevice* slot = nullptr;
-    for (dsdevice& candidate : dsdevices) {
+    dsdevicestate* slot = nullptr;
+    for (dsdevicestate& candidate : dsdevices) {
         int32_t expected = 0;
         if (candidate.inuse.compare_exchange_strong(expected, 2, std::memory_order_acquire)) {
             slot = &candidate;
@@ -86,12 +57,12 @@ int32_t dscreate(const void* deviceid, dsdevice** device) {
         return result;
     }
     slot->inuse.store(1, std::memory_order_release);
-    *device = slot;
+    *device = dsdevicehandle(slot);
     return DS_OK;
 }
 
 int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t level) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr || window == nullptr || level != DSSCL_PRIORITY) {
         return DSERR_INVALIDPARAM;
     }
@@ -108,7 +79,7 @@ int32_t dssetcooperativelevel(dsdevice* device, windowhandle window, uint32_t le
 }
 
 int32_t dsreleasedevice(dsdevice* device) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -120,7 +91,7 @@ int32_t dsreleasedevice(dsdevice* device) {
         }
         found->ownerref = 0;
         if (found->primarybuffer != nullptr) {
-            *found->primarybuffer = dsbuffer{};
+            dsfreebuffer(found->primarybuffer);
             found->primarybuffer = nullptr;
         }
         found->volume = 0;

@@ -65,6 +65,8 @@ struct dsbufferdesc {
     const dswaveformat* format; // none for the primary buffer
 };
 
+// Opaque handles; nothing reads through them. A released handle is refused with
+// DSERR_INVALIDPARAM, also after its table slot has taken a new device or buffer.
 struct dsdevice;
 struct dsbuffer;
 

@@ -8,7 +8,7 @@
 namespace {
 
 // Offset of span within the shadow when [span, span + bytes) lies inside it, else -1.
-int64_t shadowoffset(const dsbuffer* buffer, const void* span, uint32_t bytes) {
+int64_t shadowoffset(const dsbufferstate* buffer, const void* span, uint32_t bytes) {
     const uintptr_t first = reinterpret_cast<uintptr_t>(buffer->shadow);
     const uintptr_t address = reinterpret_cast<uintptr_t>(span);
     if (address < first || address - first > buffer->bytes ||
@@ -23,7 +23,7 @@ int64_t shadowoffset(const dsbuffer* buffer, const void* span, uint32_t bytes) {
 int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, uint32_t* bytes1,
                void** span2, uint32_t* bytes2, uint32_t flags) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr || span1 == nullptr || bytes1 == nullptr || span2 == nullptr ||
         bytes2 == nullptr || flags != 0) {
         return DSERR_INVALIDPARAM;
@@ -50,7 +50,7 @@ int32_t dslock(dsbuffer* buffer, uint32_t offset, uint32_t bytes, void** span1, 
 
 int32_t dsunlock(dsbuffer* buffer, void* span1, uint32_t bytes1, void* span2, uint32_t bytes2) {
     std::unique_lock<std::mutex> guard;
-    dsbuffer* found = dsfindbuffer(buffer, guard);
+    dsbufferstate* found = dsfindbuffer(buffer, guard);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // One frame of the ring as 16-bit left and right (mono goes to both sides).
-void readframe(const dsbuffer* buffer, uint32_t frame, int32_t* left, int32_t* right) {
+void readframe(const dsbufferstate* buffer, uint32_t frame, int32_t* left, int32_t* right) {
     const uint8_t* p = buffer->ring + static_cast<size_t>(frame) * buffer->blockalign;
     if (buffer->samplebytes == 1) {
         *left = (static_cast<int32_t>(p[0]) - 128) * 256;
@@ -27,7 +27,7 @@ void readframe(const dsbuffer* buffer, uint32_t frame, int32_t* left, int32_t* r
 // Adds frames output frames of the buffer to sum. The rate is converted by linear
 // interpolation between neighbouring frames of the ring; at the output rate the phase stays 0
 // and the frames are taken as they are.
-void addbuffer(dsbuffer* buffer, int32_t* sum, int32_t frames) {
+void addbuffer(dsbufferstate* buffer, int32_t* sum, int32_t frames) {
     const uint32_t ringframes = buffer->bytes / buffer->blockalign;
     for (int32_t i = 0; i < frames; i++) {
         int32_t left, right;
@@ -61,12 +61,12 @@ int32_t dsvolumegain(int32_t volume) {
     return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, volume / 2000.0)));
 }
 
-void dsmixdevice(dsdevice* device, int16_t* out, int32_t frames) {
+void dsmixdevice(dsdevicestate* device, int16_t* out, int32_t frames) {
     std::array<int32_t, 2 * DSMIXCHUNK> sum;
     while (frames > 0) {
         const int32_t count = frames < DSMIXCHUNK ? frames : DSMIXCHUNK;
         std::memset(sum.data(), 0, sizeof(int32_t) * 2 * count);
-        for (dsbuffer& buffer : device->buffers) {
+        for (dsbufferstate& buffer : device->buffers) {
             if (buffer.inuse && !buffer.primary && buffer.playing) {
                 addbuffer(&buffer, sum.data(), count);
             }

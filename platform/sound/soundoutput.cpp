@@ -18,7 +18,8 @@ std::atomic<int32_t> silentnoticegiven{0};
 
 // Starts the output for the device unless its start is refused (DSFAULT_STARTOUTPUT); on
 // failure *why says what went wrong, when why is given.
-int32_t startoutput(dsdevice* device, const dsoutputtable& output, const char** why = nullptr) {
+int32_t startoutput(dsdevicestate* device, const dsoutputtable& output,
+                    const char** why = nullptr) {
     if (const int32_t failure = systakefault(DSFAULT_STARTOUTPUT)) {
         if (why != nullptr) {
             *why = "the output was refused";
@@ -86,7 +87,7 @@ bool audiooutputpresent() {
 
 // The automatic choice: headless on the headless machine; else SDL audio, tried only where a
 // driver is named or something can play; else silent, said once.
-int32_t startautomatic(dsdevice* device) {
+int32_t startautomatic(dsdevicestate* device) {
     if (sysplatformsetup().machine == SYSMACHINE_HEADLESS) {
         return startoutput(device, dsheadlessoutput);
     }
@@ -110,7 +111,7 @@ int32_t startautomatic(dsdevice* device) {
 // every output thread before the tables are destroyed, as a thread still mixing into them
 // would read freed memory.
 void closeoutputsatexit() {
-    for (dsdevice& device : dsdevices) {
+    for (dsdevicestate& device : dsdevices) {
         if (device.inuse.load(std::memory_order_acquire) != 0) {
             dscloseoutput(&device);
         }
@@ -119,7 +120,7 @@ void closeoutputsatexit() {
 
 } // namespace
 
-int32_t dsopenoutput(dsdevice* device) {
+int32_t dsopenoutput(dsdevicestate* device) {
     static const int registered = std::atexit(closeoutputsatexit);
     (void)registered;
     int32_t choice = dsoutputchoice.load();
@@ -138,7 +139,7 @@ int32_t dsopenoutput(dsdevice* device) {
     }
 }
 
-void dscloseoutput(dsdevice* device) {
+void dscloseoutput(dsdevicestate* device) {
     const dsoutputtable* output = nullptr;
     {
         std::lock_guard<std::mutex> guard(device->lock);
@@ -151,6 +152,6 @@ void dscloseoutput(dsdevice* device) {
     device->output = nullptr;
 }
 
-int32_t dsoutputkind(const dsdevice* device) {
+int32_t dsoutputkind(const dsdevicestate* device) {
     return device->output != nullptr ? device->output->kind : -1;
 }

@@ -5,11 +5,11 @@
 
 namespace {
 
-int32_t openheadless(dsdevice*) {
+int32_t openheadless(dsdevicestate*) {
     return DS_OK;
 }
 
-void closeheadless(dsdevice*) {}
+void closeheadless(dsdevicestate*) {}
 
 const char* headlessfailure() {
     return "";

@@ -11,10 +11,10 @@ struct dsoutputtable {
     int32_t kind; // SYSSOUND_SDL, _SILENT or _HEADLESS
     // Starts taking the device's mix: 0, or DSERR_NODRIVER with nothing left running. Called
     // before the device is handed out, without device->lock.
-    int32_t (*open)(dsdevice* device);
+    int32_t (*open)(dsdevicestate* device);
     // Stops it; when it returns nothing mixes for the device any more. Not under device->lock
     // (a mix in progress takes it).
-    void (*close)(dsdevice* device);
+    void (*close)(dsdevicestate* device);
     // Why the last open failed, in a few words; for the notice of the automatic choice.
     const char* (*failure)();
 };

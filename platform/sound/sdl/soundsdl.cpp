@@ -11,12 +11,12 @@ namespace {
 const char* lastfailure = "";
 
 void fillblock(void* userdata, Uint8* stream, int length) {
-    dsdevice* device = static_cast<dsdevice*>(userdata);
+    dsdevicestate* device = static_cast<dsdevicestate*>(userdata);
     std::lock_guard<std::mutex> guard(device->lock);
     dsmixdevice(device, reinterpret_cast<int16_t*>(stream), length / 4);
 }
 
-int32_t opensdl(dsdevice* device) {
+int32_t opensdl(dsdevicestate* device) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         lastfailure = SDL_GetError();
         return DSERR_NODRIVER;
@@ -41,7 +41,7 @@ int32_t opensdl(dsdevice* device) {
     return DS_OK;
 }
 
-void closesdl(dsdevice* device) {
+void closesdl(dsdevicestate* device) {
     // Waits for a running callback; it takes device->lock, so this must not hold it.
     SDL_CloseAudioDevice(device->sdlaudio);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

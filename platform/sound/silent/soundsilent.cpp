@@ -9,7 +9,7 @@ namespace {
 
 // Every 10 ms, mixes the frames that the real rate has made due since the output started.
 void mixloop(void* argument) {
-    dsdevice* device = static_cast<dsdevice*>(argument);
+    dsdevicestate* device = static_cast<dsdevicestate*>(argument);
     std::array<int16_t, 2 * DSMIXCHUNK> discard;
     const auto start = std::chrono::steady_clock::now();
     int64_t done = 0;
@@ -32,13 +32,13 @@ void mixloop(void* argument) {
     }
 }
 
-int32_t opensilent(dsdevice* device) {
+int32_t opensilent(dsdevicestate* device) {
     device->silentstop.store(0, std::memory_order_release);
     device->silentthread = sysstartthread(mixloop, device);
     return device->silentthread != nullptr ? DS_OK : DSERR_NODRIVER;
 }
 
-void closesilent(dsdevice* device) {
+void closesilent(dsdevicestate* device) {
     device->silentstop.store(1, std::memory_order_release);
     sysjointhread(device->silentthread);
     device->silentthread = nullptr;

@@ -17,7 +17,7 @@ void dstestreset() {
 }
 
 int32_t dsoutputof(dsdevice* device) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr) {
         return -1;
     }
@@ -26,7 +26,7 @@ int32_t dsoutputof(dsdevice* device) {
 }
 
 int32_t dsoutputvolume(dsdevice* device) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -35,7 +35,7 @@ int32_t dsoutputvolume(dsdevice* device) {
 }
 
 int32_t dsstepoutput(dsdevice* device, int32_t frames, int16_t* out) {
-    dsdevice* found = dsfinddevice(device);
+    dsdevicestate* found = dsfinddevice(device);
     if (found == nullptr || frames < 0) {
         return DSERR_INVALIDPARAM;
     }
