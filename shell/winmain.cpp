@@ -1,0 +1,148 @@
+// The process entry: start-up, the device bring-up with its unwinding, the main loop and the
+// wait for the sound thread.
+#include "input/input.h"
+#include "shell/apphooks.h"
+#include "shell/shell.h"
+#include "shell/shellstate.h"
+#include "shell/timer.h"
+#include "shell/windowproc.h"
+#include "sound/sound.h"
+#include "video/video.h"
+
+namespace {
+
+constexpr uint32_t STYLE_SIZABLE = WS_OVERLAPPEDWINDOW;
+constexpr uint32_t STYLE_FIXED = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int32_t BORDER_SIZABLE_WIDTH = 8;
+constexpr int32_t BORDER_SIZABLE_HEIGHT = 27;
+constexpr int32_t BORDER_FIXED_WIDTH = 6;
+constexpr int32_t BORDER_FIXED_HEIGHT = 25;
+constexpr uint32_t QUIT_SLEEPMS = 20;
+
+int32_t entryshowcommand = SW_SHOWNORMAL;
+std::array<char*, MAXARGS> arguments{};
+
+void registerclass() {
+    windowclass cls{};
+    cls.style = CS_HREDRAW | CS_VREDRAW;
+    cls.procedure = windowproc;
+    cls.instance = appinstance;
+    cls.iconid = IDI_APPLICATION;
+    cls.cursorid = IDC_ARROW;
+    cls.classname = apptitle;
+    registerwindowclass(&cls);
+}
+
+void choosestyle() {
+    if (dispsizable) {
+        windowstyle = STYLE_SIZABLE;
+        borderwidth = BORDER_SIZABLE_WIDTH;
+        borderheight = BORDER_SIZABLE_HEIGHT;
+    } else {
+        windowstyle = STYLE_FIXED;
+        borderwidth = BORDER_FIXED_WIDTH;
+        borderheight = BORDER_FIXED_HEIGHT;
+    }
+}
+
+windowhandle makewindow() {
+    const int32_t screenwidth = getsystemmetrics(SM_CXSCREEN);
+    const int32_t screenheight = getsystemmetrics(SM_CYSCREEN);
+    if (dispfullscreen) {
+        return createwindow(WS_EX_TOPMOST, apptitle, apptitle, WS_POPUP, 0, 0, screenwidth,
+                            screenheight, appinstance);
+    }
+    const int32_t width = dispwidth + borderwidth;
+    const int32_t height = dispheight + borderheight;
+    // Centred; an arithmetic shift rounds a negative difference towards minus infinity.
+    const int32_t x = (screenwidth - width) >> 1;
+    const int32_t y = (screenheight - height) >> 1;
+    return createwindow(0, apptitle, apptitle, windowstyle, x, y, width, height, appinstance);
+}
+
+// Input, then video, each undoing what came before when it fails. 1 when all are up.
+int32_t bringupdevices() {
+    if (!initdirectinput(mainwindow)) {
+        return 0;
+    }
+    if (!initkeyboard(mainwindow)) {
+        closedirectinput();
+        return 0;
+    }
+    if (!initmouse(mainwindow)) {
+        closekeyboard();
+        closedirectinput();
+        return 0;
+    }
+    if (!initdirectdraw(dispwidth, dispheight, dispbits)) {
+        closemouse();
+        closekeyboard();
+        closedirectinput();
+        return 0;
+    }
+    return 1;
+}
+
+void runmainloop() {
+    pumpmessages();
+    while (quitstate.load() == 0) {
+        if (!runinactive && !appactive) {
+            waitmessage();
+        } else {
+            sysresetfpu();
+            appframe();
+        }
+        pumpmessages();
+    }
+}
+
+} // namespace
+
+int32_t winmain(instancehandle instance, instancehandle, char* commandline, int32_t showcommand) {
+    appinstance = instance;
+    entryshowcommand = showcommand;
+    cpufeatures = detectcpu();
+    inittimer();
+    keyheld.fill(0);
+    keyhit.fill(0);
+    const int32_t argc = splitcommandline(commandline, arguments);
+    if (appinit(argc, arguments.data()) < 0) {
+        return -1;
+    }
+
+    registerclass();
+    choosestyle();
+    mainwindow = makewindow();
+    if (!mainwindow) {
+        unregisterwindowclass(apptitle, appinstance);
+        return 0;
+    }
+    showwindow(mainwindow, entryshowcommand);
+    if (!bringupdevices()) {
+        destroywindow(mainwindow);
+        mainwindow = nullptr;
+        return 0;
+    }
+    initdirectsound();
+    updatewindow(mainwindow);
+    soundlock = syscreatemutex();
+    systhread thread = sysstartthread(soundthread, nullptr);
+
+    runmainloop();
+
+    if (thread) {
+        while (quitstate.load() != 2) {
+            syssleep(QUIT_SLEEPMS);
+        }
+        sysjointhread(thread);
+    } else {
+        // Without a sound thread nobody else would ever finish the handshake.
+        quitstate.store(2);
+    }
+    // The last mixing step may still hold the lock; wait until it is free.
+    while (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_TIMEOUT) {
+    }
+    sysclosemutex(soundlock);
+    soundlock = nullptr;
+    return exitcode;
+}
