@@ -2,18 +2,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/display/ddstate.h"
 #include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
+
+namespace {
 
 // Sorted, without repeats; returns the new count.
-static int32_t sortedges(int32_t* edges, int32_t count) {
+int32_t sortedges(int32_t* edges, int32_t count) {
     std::sort(edges, edges + count);
-    return int32_t(std::unique(edges, edges + count) - edges);
+    return static_cast<int32_t>(std::unique(edges, edges + count) - edges);
 }
 
-static int32_t clamp(int64_t value, int32_t low, int32_t high) {
-    return int32_t(value < low ? low : (value > high ? high : value));
+int32_t clamp(int64_t value, int32_t low, int32_t high) {
+    return static_cast<int32_t>(value < low ? low : (value > high ? high : value));
 }
+
+} // namespace
 
 // The window's client area on the screen is cut into the cells of a grid made from its own
 // edges and those of the covers; uncovered cells merge into spans per band, and bands
@@ -27,10 +31,10 @@ int32_t ddvisibleregion(windowhandle window, rect32* out, int32_t max) {
     int32_t screenwidth = 0;
     int32_t screenheight = 0;
     ddscreenformat(&screenwidth, &screenheight, nullptr);
-    const rect32 area{clamp(int64_t(origin.x) + client.left, 0, screenwidth),
-                      clamp(int64_t(origin.y) + client.top, 0, screenheight),
-                      clamp(int64_t(origin.x) + client.right, 0, screenwidth),
-                      clamp(int64_t(origin.y) + client.bottom, 0, screenheight)};
+    const rect32 area{clamp(int64_t{origin.x} + client.left, 0, screenwidth),
+                      clamp(int64_t{origin.y} + client.top, 0, screenheight),
+                      clamp(int64_t{origin.x} + client.right, 0, screenwidth),
+                      clamp(int64_t{origin.y} + client.bottom, 0, screenheight)};
     if (area.left >= area.right || area.top >= area.bottom) {
         return 0;
     }
@@ -94,69 +98,74 @@ int32_t ddvisibleregion(windowhandle window, rect32* out, int32_t max) {
     return count;
 }
 
-int32_t ddcreateclipper(dddevice* device, uint32_t flags, ddclipperobject** clipper) {
+int32_t ddcreateclipper(dddevice* devicehandle, uint32_t flags, ddclipperobject** clipper) {
     if (!clipper) {
         return DDERR_INVALIDPARAMS;
     }
     *clipper = nullptr;
-    if (!ddvaliddevice(device)) {
+    dddeviceslot* device = ddfinddevice(devicehandle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
     if (flags != 0) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_CREATECLIPPER)) {
+    if (const int32_t fault = systakefault(DDFAULT_CREATECLIPPER)) {
         return fault;
     }
-    for (ddclipperobject& slot : ddclippers) {
+    for (ddclipperslot& slot : ddclippers) {
         if (!slot.inuse) {
-            slot = ddclipperobject{1, device, nullptr};
-            *clipper = &slot;
+            ddtakeslot(&slot);
+            slot.device = device;
+            *clipper = ddclipperhandle(&slot);
             return DD_OK;
         }
     }
     return DDERR_TOOMANYOBJECTS;
 }
 
-void dddropclipper(ddclipperobject* clipper) {
-    for (ddsurface& surface : ddsurfaces) {
+void dddropclipper(ddclipperslot* clipper) {
+    for (ddsurfaceslot& surface : ddsurfaces) {
         if (surface.inuse && surface.clipper == clipper) {
             surface.clipper = nullptr;
         }
     }
-    *clipper = ddclipperobject{};
+    ddemptyslot(clipper);
 }
 
-int32_t ddreleaseclipper(ddclipperobject* clipper) {
-    if (!ddvalidclipper(clipper)) {
+int32_t ddreleaseclipper(ddclipperobject* handle) {
+    ddclipperslot* clipper = ddfindclipper(handle);
+    if (!clipper) {
         return DDERR_INVALIDOBJECT;
     }
     dddropclipper(clipper);
     return DD_OK;
 }
 
-int32_t ddsetclipperwindow(ddclipperobject* clipper, uint32_t flags, windowhandle window) {
-    if (!ddvalidclipper(clipper)) {
+int32_t ddsetclipperwindow(ddclipperobject* handle, uint32_t flags, windowhandle window) {
+    ddclipperslot* clipper = ddfindclipper(handle);
+    if (!clipper) {
         return DDERR_INVALIDOBJECT;
     }
     if (flags != 0) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETCLIPPERWINDOW)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETCLIPPERWINDOW)) {
         return fault;
     }
     clipper->window = window;
     return DD_OK;
 }
 
-int32_t ddgetcliplist(ddclipperobject* clipper, const rect32* rect, void* buffer, uint32_t* size) {
-    if (!ddvalidclipper(clipper)) {
+int32_t ddgetcliplist(ddclipperobject* handle, const rect32* rect, void* buffer, uint32_t* size) {
+    const ddclipperslot* clipper = ddfindclipper(handle);
+    if (!clipper) {
         return DDERR_INVALIDOBJECT;
     }
     if (rect || !size) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_GETCLIPLIST)) {
+    if (const int32_t fault = systakefault(DDFAULT_GETCLIPLIST)) {
         return fault;
     }
     if (!clipper->window) {
@@ -164,7 +173,8 @@ int32_t ddgetcliplist(ddclipperobject* clipper, const rect32* rect, void* buffer
     }
     std::array<rect32, DDMAXREGION> rects;
     const int32_t count = ddvisibleregion(clipper->window, rects.data(), DDMAXREGION);
-    const uint32_t needed = uint32_t(sizeof(ddregionheader) + sizeof(rect32) * size_t(count));
+    const auto rectbytes = static_cast<uint32_t>(sizeof(rect32) * static_cast<std::size_t>(count));
+    const uint32_t needed = DDREGIONHEADER_SIZE + rectbytes;
     if (!buffer) {
         *size = needed;
         return DD_OK;
@@ -173,8 +183,8 @@ int32_t ddgetcliplist(ddclipperobject* clipper, const rect32* rect, void* buffer
         *size = needed;
         return DDERR_REGIONTOOSMALL;
     }
-    ddregionheader header{uint32_t(sizeof(ddregionheader)), DDREGION_RECTANGLES, uint32_t(count),
-                          uint32_t(sizeof(rect32) * size_t(count)), rect32{0, 0, 0, 0}};
+    ddregionheader header{DDREGIONHEADER_SIZE, DDREGION_RECTANGLES, static_cast<uint32_t>(count),
+                          rectbytes, rect32{0, 0, 0, 0}};
     for (int32_t i = 0; i < count; ++i) {
         const rect32& r = rects[i];
         rect32& b = header.bounds;
@@ -188,7 +198,7 @@ int32_t ddgetcliplist(ddclipperobject* clipper, const rect32* rect, void* buffer
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     std::memcpy(bytes, &header, sizeof header);
     if (count > 0) {
-        std::memcpy(bytes + sizeof header, rects.data(), sizeof(rect32) * size_t(count));
+        std::memcpy(bytes + sizeof header, rects.data(), rectbytes);
     }
     return DD_OK;
 }

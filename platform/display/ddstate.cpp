@@ -1,57 +1,72 @@
-// The display device's object tables, handle checks, injected failures and the
-// screen-changed notification.
-#include "platform/display/ddstate.h"
+// The display device's object tables, its handles, and the screen-changed notification.
+#include "platform/display/internal/ddstate.h"
+
+#include <cstddef>
 
 #include "platform/core/platformhooks.h"
 
-std::array<dddevice, DDMAXDEVICES> dddevices{};
-std::array<ddsurface, DDMAXSURFACES> ddsurfaces{};
-std::array<ddclipperobject, DDMAXCLIPPERS> ddclippers{};
-std::array<ddpaletteobject, DDMAXPALETTES> ddpalettes{};
+std::array<dddeviceslot, DDMAXDEVICES> dddevices{};
+std::array<ddsurfaceslot, DDMAXSURFACES> ddsurfaces{};
+std::array<ddclipperslot, DDMAXCLIPPERS> ddclippers{};
+std::array<ddpaletteslot, DDMAXPALETTES> ddpalettes{};
 ddscreen ddscreenstate{};
-std::array<ddfaultslot, DDOP_COUNT> ddfaults{};
 
-// Handles are compared with every slot rather than by address range, so that any pointer
-// value can be checked without undefined comparisons.
-template <typename T, std::size_t N>
-static int32_t findslot(const std::array<T, N>& table, const T* item) {
-    if (!item) {
-        return 0;
-    }
-    for (const T& slot : table) {
-        if (&slot == item) {
-            return slot.inuse ? 1 : 0;
-        }
-    }
-    return 0;
-}
+namespace {
 
-int32_t ddvaliddevice(const dddevice* device) {
-    return findslot(dddevices, device);
-}
-int32_t ddvalidsurface(const ddsurface* surface) {
-    return findslot(ddsurfaces, surface);
-}
-int32_t ddvalidclipper(const ddclipperobject* clipper) {
-    return findslot(ddclippers, clipper);
-}
-int32_t ddvalidpalette(const ddpaletteobject* palette) {
-    return findslot(ddpalettes, palette);
+// A handle is the value (generation << 8) | (slot index + 1): never null, and never equal
+// to a handle of an earlier object in the same slot (until the 32-bit generation wraps).
+constexpr uintptr_t INDEXBITS = 8;
+constexpr uintptr_t INDEXMASK = (uintptr_t{1} << INDEXBITS) - 1;
+
+template <typename Handle, typename Slot, std::size_t N>
+Handle* handleof(const std::array<Slot, N>& table, const Slot* slot) {
+    static_assert(N < INDEXMASK);
+    const auto index = static_cast<uintptr_t>(slot - table.data());
+    const uintptr_t value = (static_cast<uintptr_t>(slot->generation) << INDEXBITS) | (index + 1);
+    return reinterpret_cast<Handle*>(value);
 }
 
-int32_t ddtakefault(ddoperation op) {
-    ddfaultslot& fault = ddfaults[op];
-    if (fault.times == 0) {
-        return 0;
+// Only the handle's value is looked at, so any pointer can be checked.
+template <typename Handle, typename Slot, std::size_t N>
+Slot* findslot(std::array<Slot, N>& table, const Handle* handle) {
+    const auto value = reinterpret_cast<uintptr_t>(handle);
+    const uintptr_t index = value & INDEXMASK;
+    if (index == 0 || index > N) {
+        return nullptr;
     }
-    if (fault.skip > 0) {
-        --fault.skip;
-        return 0;
+    Slot* slot = &table[index - 1];
+    if (!slot->inuse || handleof<Handle>(table, slot) != handle) {
+        return nullptr;
     }
-    if (fault.times > 0) {
-        --fault.times;
-    }
-    return fault.code;
+    return slot;
+}
+
+} // namespace
+
+dddeviceslot* ddfinddevice(const dddevice* handle) {
+    return findslot(dddevices, handle);
+}
+ddsurfaceslot* ddfindsurface(const ddsurface* handle) {
+    return findslot(ddsurfaces, handle);
+}
+ddclipperslot* ddfindclipper(const ddclipperobject* handle) {
+    return findslot(ddclippers, handle);
+}
+ddpaletteslot* ddfindpalette(const ddpaletteobject* handle) {
+    return findslot(ddpalettes, handle);
+}
+
+dddevice* dddevicehandle(const dddeviceslot* slot) {
+    return handleof<dddevice>(dddevices, slot);
+}
+ddsurface* ddsurfacehandle(const ddsurfaceslot* slot) {
+    return handleof<ddsurface>(ddsurfaces, slot);
+}
+ddclipperobject* ddclipperhandle(const ddclipperslot* slot) {
+    return handleof<ddclipperobject>(ddclippers, slot);
+}
+ddpaletteobject* ddpalettehandle(const ddpaletteslot* slot) {
+    return handleof<ddpaletteobject>(ddpalettes, slot);
 }
 
 int32_t ddtakestilldrawing() {
@@ -67,30 +82,7 @@ void ddnotifyscreen() {
     screenchanged();
 }
 
-int32_t ddinjectfault(ddoperation op, int32_t code, int32_t skip, int32_t times) {
-    if (op < 0 || op >= DDOP_COUNT || skip < 0) {
-        return DDERR_INVALIDPARAMS;
-    }
-    ddfaults[op] = ddfaultslot{code, skip, times};
-    return DD_OK;
-}
-
-void ddclearfaults() {
-    ddfaults.fill(ddfaultslot{});
-}
-
-void ddsetstilldrawing(int32_t count) {
-    ddscreenstate.stilldrawing = count > 0 ? count : 0;
-}
-
-int32_t ddscreenchanges() {
-    return ddscreenstate.changes;
-}
-
-int32_t ddsetlost(ddsurface* surface, int32_t lost) {
-    if (!ddvalidsurface(surface)) {
-        return DDERR_INVALIDOBJECT;
-    }
+void ddmarklost(ddsurfaceslot* surface, int32_t lost) {
     if (surface->front == surface) {
         for (int32_t i = 0; i < surface->chaincount; ++i) {
             surface->chain[i]->lost = lost ? 1 : 0;
@@ -98,36 +90,12 @@ int32_t ddsetlost(ddsurface* surface, int32_t lost) {
     } else {
         surface->lost = lost ? 1 : 0;
     }
-    return DD_OK;
 }
 
-void ddloseall() {
-    for (ddsurface& surface : ddsurfaces) {
+void ddloseallsurfaces() {
+    for (ddsurfaceslot& surface : ddsurfaces) {
         if (surface.inuse) {
             surface.lost = 1;
         }
     }
-}
-
-int32_t ddsetcovers(const rect32* covers, int32_t count) {
-    if (count < 0 || count > DDMAXCOVERS || (count > 0 && !covers)) {
-        return DDERR_INVALIDPARAMS;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        ddscreenstate.covers[i] = covers[i];
-    }
-    ddscreenstate.covercount = count;
-    return DD_OK;
-}
-
-void ddresetdisplay() {
-    for (dddevice& device : dddevices) {
-        if (device.inuse) {
-            dddropdevice(&device);
-        }
-    }
-    ddfreedesktop();
-    ddresetmodes();
-    ddclearfaults();
-    ddscreenstate = ddscreen{};
 }

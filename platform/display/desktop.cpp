@@ -1,37 +1,34 @@
-// The emulated desktop: its format from QUORVEX_DESKTOP_BITS, its size from the machine's
+// The emulated desktop: its depth from the platform setup, its size from the machine's
 // screen, its pixels in memory.
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/display/ddstate.h"
 #include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
+#include "platform/kernel/syssetup.h"
 
 dddesktop dddesktopstate{};
 
-static int32_t depthfromenvironment() {
-    const char* text = std::getenv("QUORVEX_DESKTOP_BITS");
-    if (!text) {
-        return 32;
-    }
-    for (int32_t depth : {8, 15, 16, 24, 32}) {
-        char name[4];
-        std::snprintf(name, sizeof name, "%d", depth);
-        if (std::strcmp(text, name) == 0) {
-            return depth;
-        }
-    }
-    std::fprintf(stderr,
-                 "quorvex: QUORVEX_DESKTOP_BITS=\"%s\" is not 8, 15, 16, 24 or 32; using 32\n",
-                 text);
-    return 32;
+namespace {
+
+// The setup gives 0 for the machine's own depth, which is 32 on every machine we run on.
+constexpr int32_t DDDEFAULTDEPTH = 32;
+constexpr int32_t DDDEFAULTWIDTH = 1024;
+constexpr int32_t DDDEFAULTHEIGHT = 768;
+
+int32_t setupdepth() {
+    const int32_t bits = sysplatformsetup().desktopbits;
+    ddpixelformat format{};
+    return ddstandardformat(bits, &format) == DD_OK ? bits : DDDEFAULTDEPTH;
 }
 
-static int32_t makedesktop(int32_t width, int32_t height, const ddpixelformat& format) {
+} // namespace
+
+int32_t ddmakedesktop(int32_t width, int32_t height, const ddpixelformat& format) {
     ddfreedesktop();
     const int32_t bytes = ddformatbytes(format);
     const int32_t pitch = ddpitchfor(width, bytes);
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(pitch) * size_t(height), 1));
+    auto* pixels = static_cast<uint8_t*>(
+        std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 1));
     dddesktopstate.format = format;
     if (!pixels) {
         return DDERR_OUTOFMEMORY;
@@ -43,15 +40,15 @@ static int32_t makedesktop(int32_t width, int32_t height, const ddpixelformat& f
 dddesktop& ddgetdesktop() {
     if (!dddesktopstate.ready) {
         ddpixelformat format{};
-        ddstandardformat(depthfromenvironment(), &format);
+        ddstandardformat(setupdepth(), &format);
         int32_t width = 0;
         int32_t height = 0;
         machinescreensize(&width, &height);
         if (width <= 0 || height <= 0 || width > DDMAXSIDE || height > DDMAXSIDE) {
-            width = 1024;
-            height = 768;
+            width = DDDEFAULTWIDTH;
+            height = DDDEFAULTHEIGHT;
         }
-        makedesktop(width, height, format);
+        ddmakedesktop(width, height, format);
     }
     return dddesktopstate;
 }
@@ -63,32 +60,5 @@ void ddfreedesktop() {
 
 int32_t dddesktopbits() {
     const dddesktop& desktop = ddgetdesktop();
-    return ddformatdepth(desktop.format) == 8 ? 8 : int32_t(desktop.format.bitcount);
-}
-
-int32_t ddsetdesktop(int32_t width, int32_t height, const ddpixelformat* format) {
-    if (!format || !ddvalidformat(*format) || width <= 0 || height <= 0 || width > DDMAXSIDE ||
-        height > DDMAXSIDE) {
-        return DDERR_INVALIDPARAMS;
-    }
-    for (dddevice& device : dddevices) {
-        if (device.inuse) {
-            dddropdevice(&device);
-        }
-    }
-    return makedesktop(width, height, *format);
-}
-
-int32_t ddsetdesktopdepth(int32_t width, int32_t height, int32_t depth) {
-    ddpixelformat format{};
-    const int32_t result = ddstandardformat(depth, &format);
-    return result != DD_OK ? result : ddsetdesktop(width, height, &format);
-}
-
-uint8_t* dddesktoppixels(int32_t* pitch) {
-    const dddesktop& desktop = ddgetdesktop();
-    if (pitch) {
-        *pitch = desktop.pitch;
-    }
-    return desktop.pixels;
+    return ddformatdepth(desktop.format) == 8 ? 8 : static_cast<int32_t>(desktop.format.bitcount);
 }

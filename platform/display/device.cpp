@@ -1,51 +1,55 @@
 // The device: create and release, the cooperative level, and the flip to the desktop's
 // buffer.
-#include "platform/display/ddstate.h"
 #include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
 
-int32_t ddcreate(dddevice** device) {
-    if (!device) {
-        return DDERR_INVALIDPARAMS;
-    }
-    *device = nullptr;
-    if (const int32_t fault = ddtakefault(DDOP_CREATE)) {
-        return fault;
-    }
-    if (!ddgetdesktop().ready) {
-        return DDERR_OUTOFMEMORY;
-    }
-    for (dddevice& slot : dddevices) {
-        if (!slot.inuse) {
-            slot = dddevice{1, nullptr, 0};
-            ddregisterhooks();
-            *device = &slot;
-            return DD_OK;
-        }
-    }
-    return DDERR_TOOMANYOBJECTS;
-}
+namespace {
 
-static void leavefullscreen() {
+void leavefullscreen() {
     ddscreenstate.exclusive = nullptr;
     ddscreenstate.modeset = 0;
     ddscreenstate.primary = nullptr;
     ddnotifyscreen();
 }
 
-void dddropdevice(dddevice* device) {
-    for (ddsurface& surface : ddsurfaces) {
+} // namespace
+
+int32_t ddcreate(dddevice** device) {
+    if (!device) {
+        return DDERR_INVALIDPARAMS;
+    }
+    *device = nullptr;
+    if (const int32_t fault = systakefault(DDFAULT_CREATE)) {
+        return fault;
+    }
+    if (!ddgetdesktop().ready) {
+        return DDERR_OUTOFMEMORY;
+    }
+    for (dddeviceslot& slot : dddevices) {
+        if (!slot.inuse) {
+            ddtakeslot(&slot);
+            ddregisterhooks();
+            *device = dddevicehandle(&slot);
+            return DD_OK;
+        }
+    }
+    return DDERR_TOOMANYOBJECTS;
+}
+
+void dddropdevice(dddeviceslot* device) {
+    for (ddsurfaceslot& surface : ddsurfaces) {
         // Back buffers go with their front.
         if (surface.inuse && surface.device == device &&
             (!surface.front || surface.front == &surface)) {
             dddropsurface(&surface);
         }
     }
-    for (ddclipperobject& clipper : ddclippers) {
+    for (ddclipperslot& clipper : ddclippers) {
         if (clipper.inuse && clipper.device == device) {
             dddropclipper(&clipper);
         }
     }
-    for (ddpaletteobject& palette : ddpalettes) {
+    for (ddpaletteslot& palette : ddpalettes) {
         if (palette.inuse && palette.device == device) {
             dddroppalette(&palette);
         }
@@ -53,26 +57,36 @@ void dddropdevice(dddevice* device) {
     if (ddscreenstate.exclusive == device) {
         leavefullscreen();
     }
-    *device = dddevice{};
+    ddemptyslot(device);
 }
 
-int32_t ddrelease(dddevice* device) {
-    if (!ddvaliddevice(device)) {
+void dddropalldevices() {
+    for (dddeviceslot& device : dddevices) {
+        if (device.inuse) {
+            dddropdevice(&device);
+        }
+    }
+}
+
+int32_t ddrelease(dddevice* handle) {
+    dddeviceslot* device = ddfinddevice(handle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
     dddropdevice(device);
     return DD_OK;
 }
 
-int32_t ddsetcooperativelevel(dddevice* device, windowhandle window, uint32_t flags) {
-    if (!ddvaliddevice(device)) {
+int32_t ddsetcooperativelevel(dddevice* handle, windowhandle window, uint32_t flags) {
+    dddeviceslot* device = ddfinddevice(handle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
-    const int32_t exclusive = flags == (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
+    const bool exclusive = flags == (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
     if ((flags != DDSCL_NORMAL && !exclusive) || (exclusive && !window)) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETCOOPERATIVELEVEL)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETCOOPERATIVELEVEL)) {
         return fault;
     }
     if (exclusive) {
@@ -91,14 +105,15 @@ int32_t ddsetcooperativelevel(dddevice* device, windowhandle window, uint32_t fl
     return DD_OK;
 }
 
-int32_t ddfliptogdisurface(dddevice* device) {
-    if (!ddvaliddevice(device)) {
+int32_t ddfliptogdisurface(dddevice* handle) {
+    dddeviceslot* device = ddfinddevice(handle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_FLIPTOGDISURFACE)) {
+    if (const int32_t fault = systakefault(DDFAULT_FLIPTOGDISURFACE)) {
         return fault;
     }
-    ddsurface* front = ddscreenstate.exclusive == device ? ddscreenstate.primary : nullptr;
+    ddsurfaceslot* front = ddscreenstate.exclusive == device ? ddscreenstate.primary : nullptr;
     if (!front || front->front != front) {
         return DD_OK;
     }

@@ -1,14 +1,46 @@
 // The display device: an emulated screen in memory with display modes, surfaces, clippers
-// and palettes. Main thread only. The screen is the desktop (its depth from the environment
-// setting QUORVEX_DESKTOP_BITS: 8, 15, 16, 24 or 32, default 32) until a device takes the
+// and palettes. Main thread only. The screen is the desktop (its depth from the platform
+// setup, QUORVEX_DESKTOP_BITS: 8, 15, 16, 24 or 32, default 32) until a device takes the
 // exclusive level; from then on it is the display mode and its primary surface.
 #pragma once
 #include <cstdint>
 
 #include "platform/display/ddtypes.h"
+#include "platform/kernel/sysfault.h"
+
+// Fault points (platform/kernel/sysfault.h). An armed point makes its operation fail with the
+// armed code after the handle and argument checks, before anything changes.
+constexpr int32_t DDFAULT_CREATE = SYSFAULT_DISPLAYBASE + 0;
+constexpr int32_t DDFAULT_SETCOOPERATIVELEVEL = SYSFAULT_DISPLAYBASE + 1;
+constexpr int32_t DDFAULT_SETDISPLAYMODE = SYSFAULT_DISPLAYBASE + 2;
+constexpr int32_t DDFAULT_ENUMDISPLAYMODES = SYSFAULT_DISPLAYBASE + 3;
+constexpr int32_t DDFAULT_CREATESURFACE = SYSFAULT_DISPLAYBASE + 4;
+constexpr int32_t DDFAULT_GETATTACHEDSURFACE = SYSFAULT_DISPLAYBASE + 5;
+constexpr int32_t DDFAULT_GETPIXELFORMAT = SYSFAULT_DISPLAYBASE + 6;
+constexpr int32_t DDFAULT_LOCK = SYSFAULT_DISPLAYBASE + 7;
+constexpr int32_t DDFAULT_FLIP = SYSFAULT_DISPLAYBASE + 8;
+constexpr int32_t DDFAULT_BLT = SYSFAULT_DISPLAYBASE + 9;
+constexpr int32_t DDFAULT_ISLOST = SYSFAULT_DISPLAYBASE + 10;
+constexpr int32_t DDFAULT_RESTORE = SYSFAULT_DISPLAYBASE + 11;
+constexpr int32_t DDFAULT_GETDC = SYSFAULT_DISPLAYBASE + 12;
+constexpr int32_t DDFAULT_RELEASEDC = SYSFAULT_DISPLAYBASE + 13;
+constexpr int32_t DDFAULT_SETCLIPPER = SYSFAULT_DISPLAYBASE + 14;
+constexpr int32_t DDFAULT_SETPALETTE = SYSFAULT_DISPLAYBASE + 15;
+constexpr int32_t DDFAULT_CREATECLIPPER = SYSFAULT_DISPLAYBASE + 16;
+constexpr int32_t DDFAULT_SETCLIPPERWINDOW = SYSFAULT_DISPLAYBASE + 17;
+constexpr int32_t DDFAULT_GETCLIPLIST = SYSFAULT_DISPLAYBASE + 18;
+constexpr int32_t DDFAULT_CREATEPALETTE = SYSFAULT_DISPLAYBASE + 19;
+constexpr int32_t DDFAULT_SETENTRIES = SYSFAULT_DISPLAYBASE + 20;
+constexpr int32_t DDFAULT_FLIPTOGDISURFACE = SYSFAULT_DISPLAYBASE + 21;
+// Points from SYSFAULT_DISPLAYBASE up to here are the display's.
+constexpr int32_t DDFAULT_END = SYSFAULT_DISPLAYBASE + 22;
+static_assert(DDFAULT_END <= SYSFAULT_INPUTBASE);
 
 // Bits per pixel of the desktop: 8, 16, 24 or 32. A 5-5-5 desktop reports 16; its masks tell.
 int32_t dddesktopbits();
+// The standard format of depth 8, 15 (16 bits, 5-5-5), 16 (5-6-5), 24 or 32. 0 or
+// DDERR_INVALIDPARAMS.
+int32_t ddstandardformat(int32_t depth, ddpixelformat* format);
 
 // Device. Creating one registers the display hooks with the window core. Releasing it
 // releases every surface, clipper and palette it made and gives back the exclusive level.

@@ -1,8 +1,11 @@
 // The display-mode list: the usual sizes at every depth, or a list a test supplies.
-#include "platform/display/ddstate.h"
+#include "platform/display/internal/ddstate.h"
 
-static std::array<ddmodeentry, DDMAXMODES> modelisttable{};
-static int32_t modelistcount = -1; // -1: not built yet
+std::array<ddmodeentry, DDMAXMODES> ddmodetable{};
+
+namespace {
+
+int32_t modetablecount = -1; // -1: not built yet
 
 struct modesize {
     int32_t width, height;
@@ -18,11 +21,13 @@ constexpr std::array<modesize, 9> standardsizes{{{320, 200},
                                                  {1920, 1080}}};
 constexpr std::array<int32_t, 5> standarddepths{8, 15, 16, 24, 32};
 
+} // namespace
+
 void ddresetmodes() {
-    modelistcount = 0;
+    modetablecount = 0;
     for (const modesize& size : standardsizes) {
-        for (int32_t depth : standarddepths) {
-            ddmodeentry& entry = modelisttable[modelistcount++];
+        for (const int32_t depth : standarddepths) {
+            ddmodeentry& entry = ddmodetable[modetablecount++];
             entry.width = size.width;
             entry.height = size.height;
             ddstandardformat(depth, &entry.format);
@@ -31,53 +36,34 @@ void ddresetmodes() {
 }
 
 int32_t ddmodecount() {
-    if (modelistcount < 0) {
+    if (modetablecount < 0) {
         ddresetmodes();
     }
-    return modelistcount;
+    return modetablecount;
 }
 
-const ddmodeentry& ddmodeat(int32_t index) {
-    return modelisttable[index];
-}
-
-int32_t ddsetmodelist(const ddmodeentry* modes, int32_t count) {
-    if (!modes) {
-        ddresetmodes();
-        return DD_OK;
-    }
-    if (count < 0 || count > DDMAXMODES) {
-        return DDERR_INVALIDPARAMS;
-    }
+void ddreplacemodes(const ddmodeentry* modes, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        const ddmodeentry& mode = modes[i];
-        if (mode.width <= 0 || mode.height <= 0 || mode.width > DDMAXSIDE ||
-            mode.height > DDMAXSIDE || !ddvalidformat(mode.format)) {
-            return DDERR_INVALIDPARAMS;
-        }
+        ddmodetable[i] = modes[i];
+        ddmodetable[i].format.size = DDPIXELFORMAT_SIZE;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        modelisttable[i] = modes[i];
-        modelisttable[i].format.size = DDPIXELFORMAT_SIZE;
-    }
-    modelistcount = count;
-    return DD_OK;
+    modetablecount = count;
 }
 
-int32_t ddenumdisplaymodes(dddevice* device, uint32_t flags, const ddsurfacedesc* filter,
+int32_t ddenumdisplaymodes(dddevice* handle, uint32_t flags, const ddsurfacedesc* filter,
                            void* context, ddenummodescallback callback) {
-    if (!ddvaliddevice(device)) {
+    if (!ddfinddevice(handle)) {
         return DDERR_INVALIDOBJECT;
     }
     if (flags != 0 || filter || !callback) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_ENUMDISPLAYMODES)) {
+    if (const int32_t fault = systakefault(DDFAULT_ENUMDISPLAYMODES)) {
         return fault;
     }
     const int32_t count = ddmodecount();
     for (int32_t i = 0; i < count; ++i) {
-        const ddmodeentry& mode = modelisttable[i];
+        const ddmodeentry& mode = ddmodetable[i];
         ddsurfacedesc description{};
         description.size = DDSURFACEDESC_SIZE;
         description.flags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -92,11 +78,12 @@ int32_t ddenumdisplaymodes(dddevice* device, uint32_t flags, const ddsurfacedesc
     return DD_OK;
 }
 
-int32_t ddsetdisplaymode(dddevice* device, int32_t width, int32_t height, int32_t bits) {
-    if (!ddvaliddevice(device)) {
+int32_t ddsetdisplaymode(dddevice* handle, int32_t width, int32_t height, int32_t bits) {
+    dddeviceslot* device = ddfinddevice(handle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETDISPLAYMODE)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETDISPLAYMODE)) {
         return fault;
     }
     if (device->level == 0) {
@@ -107,20 +94,20 @@ int32_t ddsetdisplaymode(dddevice* device, int32_t width, int32_t height, int32_
     }
     const int32_t count = ddmodecount();
     for (int32_t i = 0; i < count; ++i) {
-        const ddmodeentry& mode = modelisttable[i];
+        const ddmodeentry& mode = ddmodetable[i];
         if (mode.width != width || mode.height != height || ddformatdepth(mode.format) != bits) {
             continue;
         }
-        const int32_t changed = !ddscreenstate.modeset || ddscreenstate.modewidth != width ||
-                                ddscreenstate.modeheight != height ||
-                                !ddsameformat(ddscreenstate.modeformat, mode.format);
+        const bool changed = !ddscreenstate.modeset || ddscreenstate.modewidth != width ||
+                             ddscreenstate.modeheight != height ||
+                             !ddsameformat(ddscreenstate.modeformat, mode.format);
         ddscreenstate.modeset = 1;
         ddscreenstate.modewidth = width;
         ddscreenstate.modeheight = height;
         ddscreenstate.modeformat = mode.format;
         if (changed) {
             // As on a real display, what was made for the old mode is lost.
-            ddloseall();
+            ddloseallsurfaces();
             ddnotifyscreen();
         }
         return DD_OK;

@@ -1,80 +1,87 @@
 // Palettes of 256 entries for 8-bit surfaces.
-#include "platform/display/ddstate.h"
 #include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
 
-int32_t ddcreatepalette(dddevice* device, uint32_t flags, const ddpaletteentry* entries,
+namespace {
+
+// 1 when the palette colours what the screen shows now.
+bool shown(const ddpaletteslot* palette) {
+    for (const ddsurfaceslot& surface : ddsurfaces) {
+        if (surface.inuse && surface.palette == palette && ddisscreen(&surface)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t ddcreatepalette(dddevice* devicehandle, uint32_t flags, const ddpaletteentry* entries,
                         ddpaletteobject** palette) {
     if (!palette) {
         return DDERR_INVALIDPARAMS;
     }
     *palette = nullptr;
-    if (!ddvaliddevice(device)) {
+    dddeviceslot* device = ddfinddevice(devicehandle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
     if (flags != DDPCAPS_8BIT || !entries) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_CREATEPALETTE)) {
+    if (const int32_t fault = systakefault(DDFAULT_CREATEPALETTE)) {
         return fault;
     }
-    for (ddpaletteobject& slot : ddpalettes) {
+    for (ddpaletteslot& slot : ddpalettes) {
         if (!slot.inuse) {
-            slot.inuse = 1;
+            ddtakeslot(&slot);
             slot.device = device;
-            for (int32_t i = 0; i < 256; ++i) {
+            for (std::size_t i = 0; i < slot.entries.size(); ++i) {
                 slot.entries[i] = entries[i];
             }
-            *palette = &slot;
+            *palette = ddpalettehandle(&slot);
             return DD_OK;
         }
     }
     return DDERR_TOOMANYOBJECTS;
 }
 
-// 1 when the palette colours what the screen shows now.
-static int32_t shown(const ddpaletteobject* palette) {
-    for (const ddsurface& surface : ddsurfaces) {
-        if (surface.inuse && surface.palette == palette && ddisscreen(&surface)) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-void dddroppalette(ddpaletteobject* palette) {
-    const int32_t wasshown = shown(palette);
-    for (ddsurface& surface : ddsurfaces) {
+void dddroppalette(ddpaletteslot* palette) {
+    const bool wasshown = shown(palette);
+    for (ddsurfaceslot& surface : ddsurfaces) {
         if (surface.inuse && surface.palette == palette) {
             surface.palette = nullptr;
         }
     }
-    *palette = ddpaletteobject{};
+    ddemptyslot(palette);
     if (wasshown) {
         ddnotifyscreen();
     }
 }
 
-int32_t ddreleasepalette(ddpaletteobject* palette) {
-    if (!ddvalidpalette(palette)) {
+int32_t ddreleasepalette(ddpaletteobject* handle) {
+    ddpaletteslot* palette = ddfindpalette(handle);
+    if (!palette) {
         return DDERR_INVALIDOBJECT;
     }
     dddroppalette(palette);
     return DD_OK;
 }
 
-int32_t ddsetentries(ddpaletteobject* palette, uint32_t flags, int32_t first, int32_t count,
+int32_t ddsetentries(ddpaletteobject* handle, uint32_t flags, int32_t first, int32_t count,
                      const ddpaletteentry* entries) {
-    if (!ddvalidpalette(palette)) {
+    ddpaletteslot* palette = ddfindpalette(handle);
+    if (!palette) {
         return DDERR_INVALIDOBJECT;
     }
     if (flags != 0 || first < 0 || count < 0 || first > 256 || count > 256 - first ||
         (count > 0 && !entries)) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETENTRIES)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETENTRIES)) {
         return fault;
     }
-    for (const ddsurface& surface : ddsurfaces) {
+    for (const ddsurfaceslot& surface : ddsurfaces) {
         if (surface.inuse && surface.palette == palette &&
             (surface.caps & DDSCAPS_PRIMARYSURFACE) && surface.lost) {
             return DDERR_SURFACELOST;

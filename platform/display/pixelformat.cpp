@@ -1,7 +1,8 @@
 // Pixel formats: the standard ones by depth, checks, and conversion of a pixel to 0x00RRGGBB.
 #include <bit>
 
-#include "platform/display/ddstate.h"
+#include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
 
 int32_t ddstandardformat(int32_t depth, ddpixelformat* format) {
     if (!format) {
@@ -22,8 +23,14 @@ int32_t ddstandardformat(int32_t depth, ddpixelformat* format) {
         break;
     case 24:
     case 32:
-        result = ddpixelformat{
-            DDPIXELFORMAT_SIZE, DDPF_RGB, uint32_t(depth), 0xFF0000, 0x00FF00, 0x0000FF, 0, 0};
+        result = ddpixelformat{DDPIXELFORMAT_SIZE,
+                               DDPF_RGB,
+                               static_cast<uint32_t>(depth),
+                               0xFF0000,
+                               0x00FF00,
+                               0x0000FF,
+                               0,
+                               0};
         break;
     default:
         return DDERR_INVALIDPARAMS;
@@ -43,7 +50,7 @@ int32_t ddvalidformat(const ddpixelformat& format) {
         return 0;
     }
     const uint32_t masks[4] = {format.redmask, format.greenmask, format.bluemask, format.alphamask};
-    const uint64_t room = (uint64_t(1) << format.bitcount) - 1;
+    const uint64_t room = (uint64_t{1} << format.bitcount) - 1;
     uint32_t seen = 0;
     for (int32_t i = 0; i < 4; ++i) {
         if ((masks[i] & seen) || masks[i] > room) {
@@ -55,7 +62,7 @@ int32_t ddvalidformat(const ddpixelformat& format) {
 }
 
 int32_t ddformatbytes(const ddpixelformat& format) {
-    return int32_t((format.bitcount + 7) / 8);
+    return static_cast<int32_t>((format.bitcount + 7) / 8);
 }
 
 int32_t ddformatdepth(const ddpixelformat& format) {
@@ -66,7 +73,7 @@ int32_t ddformatdepth(const ddpixelformat& format) {
         std::popcount(format.redmask | format.greenmask | format.bluemask) == 15) {
         return 15;
     }
-    return int32_t(format.bitcount);
+    return static_cast<int32_t>(format.bitcount);
 }
 
 int32_t ddsameformat(const ddpixelformat& a, const ddpixelformat& b) {
@@ -85,7 +92,9 @@ int32_t ddpitchfor(int32_t width, int32_t bytes) {
 
 // Channels narrower than 8 bits are widened by repeating their bits (5-bit 31 -> 255,
 // 16 -> 132), so full scale stays full scale; wider ones keep their top 8 bits.
-static uint32_t widen(uint32_t value, uint32_t mask) {
+namespace {
+
+uint32_t widen(uint32_t value, uint32_t mask) {
     if (!mask) {
         return 0;
     }
@@ -101,6 +110,8 @@ static uint32_t widen(uint32_t value, uint32_t mask) {
     }
     return result & 0xFF;
 }
+
+} // namespace
 
 uint32_t ddpixeltorgb(const ddpixelformat& format, uint32_t value) {
     return widen(value, format.redmask) << 16 | widen(value, format.greenmask) << 8 |

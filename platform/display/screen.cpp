@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/core/platformhooks.h"
-#include "platform/display/ddstate.h"
+#include "platform/display/internal/ddstate.h"
 
 void ddscreenformat(int32_t* width, int32_t* height, ddpixelformat* format) {
     const dddesktop& desktop = ddgetdesktop();
@@ -19,25 +19,27 @@ void ddscreenformat(int32_t* width, int32_t* height, ddpixelformat* format) {
     }
 }
 
-int32_t ddisscreen(const ddsurface* surface) {
+int32_t ddisscreen(const ddsurfaceslot* surface) {
     if (ddscreenstate.exclusive) {
         return surface == ddscreenstate.primary ? 1 : 0;
     }
     return surface->isdesktop;
 }
 
-uint8_t* ddsurfacepixels(const ddsurface* surface) {
+uint8_t* ddsurfacepixels(const ddsurfaceslot* surface) {
     return surface->isdesktop ? dddesktopstate.pixels : surface->pixels;
 }
 
+namespace {
+
 // The colours an 8-bit screen shows without a palette of ours, and the ones PC_EXPLICIT
 // entries name: 3 bits of red, 3 of green, 2 of blue, so 0 is black and 255 white.
-static uint32_t systemcolour(uint32_t index) {
+uint32_t systemcolour(uint32_t index) {
     const ddpixelformat rgb332{DDPIXELFORMAT_SIZE, DDPF_RGB, 16, 0xE0, 0x1C, 0x03, 0, 0};
     return ddpixeltorgb(rgb332, index);
 }
 
-static void makecolourtable(const ddpaletteobject* palette, uint32_t* table) {
+void makecolourtable(const ddpaletteslot* palette, uint32_t* table) {
     for (uint32_t i = 0; i < 256; ++i) {
         if (!palette) {
             table[i] = systemcolour(i);
@@ -46,17 +48,17 @@ static void makecolourtable(const ddpaletteobject* palette, uint32_t* table) {
         const ddpaletteentry& entry = palette->entries[i];
         table[i] = (entry.flags & PC_EXPLICIT)
                        ? systemcolour(entry.red)
-                       : uint32_t(entry.red) << 16 | uint32_t(entry.green) << 8 | entry.blue;
+                       : uint32_t{entry.red} << 16 | uint32_t{entry.green} << 8 | entry.blue;
     }
 }
 
 // At the normal level the palette attached last to a desktop primary colours the desktop.
-static const ddpaletteobject* shownpalette() {
+const ddpaletteslot* shownpalette() {
     if (ddscreenstate.exclusive) {
         return ddscreenstate.primary ? ddscreenstate.primary->palette : nullptr;
     }
-    const ddsurface* newest = nullptr;
-    for (const ddsurface& surface : ddsurfaces) {
+    const ddsurfaceslot* newest = nullptr;
+    for (const ddsurfaceslot& surface : ddsurfaces) {
         if (surface.inuse && surface.isdesktop && surface.palette &&
             (!newest || surface.paletteorder > newest->paletteorder)) {
             newest = &surface;
@@ -66,10 +68,10 @@ static const ddpaletteobject* shownpalette() {
 }
 
 // Pixels outside the screen are left as they are in out.
-static int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
-                          int32_t outpitch) {
+int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
+                   int32_t outpitch) {
     if (width < 0 || height < 0 || (width > 0 && height > 0 && !out) ||
-        int64_t(outpitch) < int64_t(width) * 4) {
+        int64_t{outpitch} < int64_t{width} * 4) {
         return DDERR_INVALIDPARAMS;
     }
     int32_t screenwidth = 0;
@@ -79,7 +81,7 @@ static int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, u
     const uint8_t* pixels = dddesktopstate.pixels;
     int32_t pitch = dddesktopstate.pitch;
     if (ddscreenstate.exclusive) {
-        const ddsurface* primary = ddscreenstate.primary;
+        const ddsurfaceslot* primary = ddscreenstate.primary;
         pixels = primary ? primary->pixels : nullptr;
         if (primary) {
             screenwidth = primary->width;
@@ -90,8 +92,8 @@ static int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, u
     }
     const int64_t left = x > 0 ? x : 0;
     const int64_t top = y > 0 ? y : 0;
-    const int64_t right = int64_t(x) + width < screenwidth ? int64_t(x) + width : screenwidth;
-    const int64_t bottom = int64_t(y) + height < screenheight ? int64_t(y) + height : screenheight;
+    const int64_t right = int64_t{x} + width < screenwidth ? int64_t{x} + width : screenwidth;
+    const int64_t bottom = int64_t{y} + height < screenheight ? int64_t{y} + height : screenheight;
     uint32_t table[256];
     const int32_t indexed = ddformatdepth(format) == 8;
     if (indexed) {
@@ -100,7 +102,7 @@ static int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, u
     const int32_t bytes = ddformatbytes(format);
     for (int64_t row = top; row < bottom; ++row) {
         uint32_t* target = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
-                                                       (row - y) * int64_t(outpitch));
+                                                       (row - y) * int64_t{outpitch});
         if (!pixels) {
             // The exclusive level without a primary surface shows black.
             for (int64_t column = left; column < right; ++column) {
@@ -111,20 +113,22 @@ static int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, u
         const uint8_t* source = pixels + row * pitch;
         for (int64_t column = left; column < right; ++column) {
             uint32_t value = 0; // pixels are little-endian, as on the machines we run on
-            std::memcpy(&value, source + column * bytes, size_t(bytes));
+            std::memcpy(&value, source + column * bytes, static_cast<std::size_t>(bytes));
             target[column - x] = indexed ? table[value & 0xFF] : ddpixeltorgb(format, value);
         }
     }
     return DD_OK;
 }
 
-static void screensize(int32_t* width, int32_t* height) {
+void screensize(int32_t* width, int32_t* height) {
     ddscreenformat(width, height, nullptr);
 }
 
-static int32_t fullscreen() {
+int32_t fullscreen() {
     return ddscreenstate.exclusive ? 1 : 0;
 }
+
+} // namespace
 
 void ddregisterhooks() {
     activedisplayhooks = displayhooks{readscreen, screensize, fullscreen};

@@ -2,11 +2,14 @@
 // release, lock and unlock, lost and restored, device contexts, attachments.
 #include <cstdlib>
 
-#include "platform/display/ddstate.h"
 #include "platform/display/display.h"
+#include "platform/display/internal/ddstate.h"
 
-static ddsurface* freesurfaceslot(ddsurface* skip1 = nullptr, ddsurface* skip2 = nullptr) {
-    for (ddsurface& slot : ddsurfaces) {
+namespace {
+
+ddsurfaceslot* freesurfaceslot(const ddsurfaceslot* skip1 = nullptr,
+                               const ddsurfaceslot* skip2 = nullptr) {
+    for (ddsurfaceslot& slot : ddsurfaces) {
         if (!slot.inuse && &slot != skip1 && &slot != skip2) {
             return &slot;
         }
@@ -14,20 +17,20 @@ static ddsurface* freesurfaceslot(ddsurface* skip1 = nullptr, ddsurface* skip2 =
     return nullptr;
 }
 
-// Fills a slot with an own, zeroed block of pixels of the given size and format.
-static int32_t makesurface(ddsurface* slot, dddevice* device, uint32_t caps, int32_t width,
-                           int32_t height, const ddpixelformat& format) {
+// Makes a slot live with an own, zeroed block of pixels of the given size and format.
+int32_t makesurface(ddsurfaceslot* slot, dddeviceslot* device, uint32_t caps, int32_t width,
+                    int32_t height, const ddpixelformat& format) {
     const int32_t bytes = ddformatbytes(format);
     const int32_t pitch = ddpitchfor(width, bytes);
-    if (int64_t(pitch) * height > DDMAXBYTES) {
+    if (int64_t{pitch} * height > DDMAXBYTES) {
         return DDERR_OUTOFMEMORY;
     }
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(pitch) * size_t(height), 1));
+    auto* pixels = static_cast<uint8_t*>(
+        std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 1));
     if (!pixels) {
         return DDERR_OUTOFMEMORY;
     }
-    *slot = ddsurface{};
-    slot->inuse = 1;
+    ddtakeslot(slot);
     slot->device = device;
     slot->caps = caps;
     slot->width = width;
@@ -39,29 +42,19 @@ static int32_t makesurface(ddsurface* slot, dddevice* device, uint32_t caps, int
     return DD_OK;
 }
 
-static void freesurface(ddsurface* surface) {
+void freesurface(ddsurfaceslot* surface) {
     if (ddscreenstate.primary == surface) {
         ddscreenstate.primary = nullptr;
         ddnotifyscreen();
     }
     std::free(surface->pixels);
-    *surface = ddsurface{};
+    ddemptyslot(surface);
 }
 
-void dddropsurface(ddsurface* surface) {
-    if (surface->front == surface) {
-        for (int32_t i = surface->chaincount - 1; i > 0; --i) {
-            freesurface(surface->chain[i]);
-        }
-    }
-    freesurface(surface);
-}
-
-static int32_t createprimary(dddevice* device, const ddsurfacedesc& description,
-                             ddsurface** result) {
+int32_t createprimary(dddeviceslot* device, const ddsurfacedesc& description, ddsurface** result) {
     const uint32_t flags = description.flags;
     const uint32_t caps = description.caps;
-    const int32_t chain = (caps & DDSCAPS_FLIP) != 0;
+    const bool chain = (caps & DDSCAPS_FLIP) != 0;
     if ((flags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT)) ||
         (caps & (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_BACKBUFFER))) {
         return DDERR_INVALIDPARAMS;
@@ -76,12 +69,11 @@ static int32_t createprimary(dddevice* device, const ddsurfacedesc& description,
             return DDERR_NOEXCLUSIVEMODE;
         }
         const dddesktop& desktop = ddgetdesktop();
-        ddsurface* slot = freesurfaceslot();
+        ddsurfaceslot* slot = freesurfaceslot();
         if (!slot) {
             return DDERR_TOOMANYOBJECTS;
         }
-        *slot = ddsurface{};
-        slot->inuse = 1;
+        ddtakeslot(slot);
         slot->device = device;
         slot->caps = DDSCAPS_PRIMARYSURFACE;
         slot->isdesktop = 1;
@@ -90,15 +82,15 @@ static int32_t createprimary(dddevice* device, const ddsurfacedesc& description,
         slot->pitch = desktop.pitch;
         slot->bytes = desktop.bytes;
         slot->format = desktop.format;
-        *result = slot;
+        *result = ddsurfacehandle(slot);
         return DD_OK;
     }
     int32_t width = 0;
     int32_t height = 0;
     ddpixelformat format{};
     ddscreenformat(&width, &height, &format);
-    const int32_t count = chain ? 1 + int32_t(description.backbuffercount) : 1;
-    std::array<ddsurface*, DDMAXCHAIN> members{};
+    const int32_t count = chain ? 1 + static_cast<int32_t>(description.backbuffercount) : 1;
+    std::array<ddsurfaceslot*, DDMAXCHAIN> members{};
     for (int32_t i = 0; i < count; ++i) {
         members[i] = freesurfaceslot(i > 0 ? members[0] : nullptr, i > 1 ? members[1] : nullptr);
         if (!members[i]) {
@@ -117,7 +109,7 @@ static int32_t createprimary(dddevice* device, const ddsurfacedesc& description,
             return made;
         }
     }
-    ddsurface* front = members[0];
+    ddsurfaceslot* front = members[0];
     if (chain) {
         for (int32_t i = 0; i < count; ++i) {
             members[i]->front = front;
@@ -128,12 +120,12 @@ static int32_t createprimary(dddevice* device, const ddsurfacedesc& description,
     }
     ddscreenstate.primary = front;
     ddnotifyscreen();
-    *result = front;
+    *result = ddsurfacehandle(front);
     return DD_OK;
 }
 
-static int32_t createoffscreen(dddevice* device, const ddsurfacedesc& description,
-                               ddsurface** result) {
+int32_t createoffscreen(dddeviceslot* device, const ddsurfacedesc& description,
+                        ddsurface** result) {
     const uint32_t needed = DDSD_WIDTH | DDSD_HEIGHT;
     if ((description.flags & needed) != needed || (description.flags & DDSD_BACKBUFFERCOUNT) ||
         description.caps != DDSCAPS_OFFSCREENPLAIN || description.width <= 0 ||
@@ -146,31 +138,43 @@ static int32_t createoffscreen(dddevice* device, const ddsurfacedesc& descriptio
     if ((description.flags & DDSD_PIXELFORMAT) && !ddsameformat(description.pixelformat, format)) {
         return DDERR_INVALIDPIXELFORMAT;
     }
-    ddsurface* slot = freesurfaceslot();
+    ddsurfaceslot* slot = freesurfaceslot();
     if (!slot) {
         return DDERR_TOOMANYOBJECTS;
     }
     const int32_t made = makesurface(slot, device, DDSCAPS_OFFSCREENPLAIN, description.width,
                                      description.height, format);
     if (made == DD_OK) {
-        *result = slot;
+        *result = ddsurfacehandle(slot);
     }
     return made;
 }
 
-int32_t ddcreatesurface(dddevice* device, const ddsurfacedesc* description, ddsurface** surface) {
+} // namespace
+
+void dddropsurface(ddsurfaceslot* surface) {
+    if (surface->front == surface) {
+        for (int32_t i = surface->chaincount - 1; i > 0; --i) {
+            freesurface(surface->chain[i]);
+        }
+    }
+    freesurface(surface);
+}
+
+int32_t ddcreatesurface(dddevice* handle, const ddsurfacedesc* description, ddsurface** surface) {
     if (!surface) {
         return DDERR_INVALIDPARAMS;
     }
     *surface = nullptr;
-    if (!ddvaliddevice(device)) {
+    dddeviceslot* device = ddfinddevice(handle);
+    if (!device) {
         return DDERR_INVALIDOBJECT;
     }
     if (!description || description->size != DDSURFACEDESC_SIZE ||
         !(description->flags & DDSD_CAPS)) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_CREATESURFACE)) {
+    if (const int32_t fault = systakefault(DDFAULT_CREATESURFACE)) {
         return fault;
     }
     if (device->level == 0) {
@@ -185,8 +189,9 @@ int32_t ddcreatesurface(dddevice* device, const ddsurfacedesc* description, ddsu
     return DDERR_INVALIDPARAMS;
 }
 
-int32_t ddreleasesurface(ddsurface* surface) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddreleasesurface(ddsurface* handle) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (surface->front && surface->front != surface) {
@@ -196,55 +201,58 @@ int32_t ddreleasesurface(ddsurface* surface) {
     return DD_OK;
 }
 
-int32_t ddgetattachedsurface(ddsurface* surface, uint32_t caps, ddsurface** attached) {
+int32_t ddgetattachedsurface(ddsurface* handle, uint32_t caps, ddsurface** attached) {
     if (!attached) {
         return DDERR_INVALIDPARAMS;
     }
     *attached = nullptr;
-    if (!ddvalidsurface(surface)) {
+    const ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (caps != DDSCAPS_BACKBUFFER) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_GETATTACHEDSURFACE)) {
+    if (const int32_t fault = systakefault(DDFAULT_GETATTACHEDSURFACE)) {
         return fault;
     }
-    const ddsurface* front = surface->front;
+    const ddsurfaceslot* front = surface->front;
     if (!front) {
         return DDERR_NOTFOUND;
     }
     for (int32_t i = 0; i + 1 < front->chaincount; ++i) {
         if (front->chain[i] == surface) {
-            *attached = front->chain[i + 1];
+            *attached = ddsurfacehandle(front->chain[i + 1]);
             return DD_OK;
         }
     }
     return DDERR_NOTFOUND;
 }
 
-int32_t ddgetpixelformat(ddsurface* surface, ddpixelformat* format) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddgetpixelformat(ddsurface* handle, ddpixelformat* format) {
+    const ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (!format || format->size != DDPIXELFORMAT_SIZE) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_GETPIXELFORMAT)) {
+    if (const int32_t fault = systakefault(DDFAULT_GETPIXELFORMAT)) {
         return fault;
     }
     *format = surface->format;
     return DD_OK;
 }
 
-int32_t ddlock(ddsurface* surface, const rect32* rect, ddsurfacedesc* description, uint32_t flags) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddlock(ddsurface* handle, const rect32* rect, ddsurfacedesc* description, uint32_t flags) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (rect || !description || description->size != DDSURFACEDESC_SIZE || (flags & ~DDLOCK_WAIT)) {
         return DDERR_INVALIDPARAMS;
     }
-    if (const int32_t fault = ddtakefault(DDOP_LOCK)) {
+    if (const int32_t fault = systakefault(DDFAULT_LOCK)) {
         return fault;
     }
     if (surface->lost) {
@@ -268,8 +276,9 @@ int32_t ddlock(ddsurface* surface, const rect32* rect, ddsurfacedesc* descriptio
     return DD_OK;
 }
 
-int32_t ddunlock(ddsurface* surface, void* pointer) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddunlock(ddsurface* handle, void* pointer) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (!surface->locked) {
@@ -285,32 +294,39 @@ int32_t ddunlock(ddsurface* surface, void* pointer) {
     return DD_OK;
 }
 
-int32_t ddislost(ddsurface* surface) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddislost(ddsurface* handle) {
+    const ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
+    }
+    if (const int32_t fault = systakefault(DDFAULT_ISLOST)) {
+        return fault;
     }
     return surface->lost ? DDERR_SURFACELOST : DD_OK;
 }
 
-int32_t ddrestore(ddsurface* surface) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddrestore(ddsurface* handle) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_RESTORE)) {
+    if (const int32_t fault = systakefault(DDFAULT_RESTORE)) {
         return fault;
     }
-    return ddsetlost(surface, 0);
+    ddmarklost(surface, 0);
+    return DD_OK;
 }
 
-int32_t ddgetdc(ddsurface* surface, dddc** dc) {
+int32_t ddgetdc(ddsurface* handle, dddc** dc) {
     if (!dc) {
         return DDERR_INVALIDPARAMS;
     }
     *dc = nullptr;
-    if (!ddvalidsurface(surface)) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_GETDC)) {
+    if (const int32_t fault = systakefault(DDFAULT_GETDC)) {
         return fault;
     }
     if (surface->lost) {
@@ -323,19 +339,23 @@ int32_t ddgetdc(ddsurface* surface, dddc** dc) {
         return DDERR_SURFACEBUSY;
     }
     surface->dcout = 1;
-    surface->dc =
-        dddc{surface,         ddsurfacepixels(surface), surface->width,
-             surface->height, surface->pitch,           int32_t(surface->format.bitcount)};
+    surface->dc = dddc{handle,         ddsurfacepixels(surface),
+                       surface->width, surface->height,
+                       surface->pitch, static_cast<int32_t>(surface->format.bitcount)};
     *dc = &surface->dc;
     return DD_OK;
 }
 
-int32_t ddreleasedc(ddsurface* surface, dddc* dc) {
-    if (!ddvalidsurface(surface)) {
+int32_t ddreleasedc(ddsurface* handle, dddc* dc) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    if (!surface) {
         return DDERR_INVALIDOBJECT;
     }
     if (!surface->dcout || dc != &surface->dc) {
         return DDERR_NODC;
+    }
+    if (const int32_t fault = systakefault(DDFAULT_RELEASEDC)) {
+        return fault;
     }
     surface->dcout = 0;
     if (ddisscreen(surface)) {
@@ -344,22 +364,26 @@ int32_t ddreleasedc(ddsurface* surface, dddc* dc) {
     return DD_OK;
 }
 
-int32_t ddsetclipper(ddsurface* surface, ddclipperobject* clipper) {
-    if (!ddvalidsurface(surface) || (clipper && !ddvalidclipper(clipper))) {
+int32_t ddsetclipper(ddsurface* handle, ddclipperobject* clipperhandle) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    ddclipperslot* clipper = ddfindclipper(clipperhandle);
+    if (!surface || (clipperhandle && !clipper)) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETCLIPPER)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETCLIPPER)) {
         return fault;
     }
     surface->clipper = clipper;
     return DD_OK;
 }
 
-int32_t ddsetpalette(ddsurface* surface, ddpaletteobject* palette) {
-    if (!ddvalidsurface(surface) || (palette && !ddvalidpalette(palette))) {
+int32_t ddsetpalette(ddsurface* handle, ddpaletteobject* palettehandle) {
+    ddsurfaceslot* surface = ddfindsurface(handle);
+    ddpaletteslot* palette = ddfindpalette(palettehandle);
+    if (!surface || (palettehandle && !palette)) {
         return DDERR_INVALIDOBJECT;
     }
-    if (const int32_t fault = ddtakefault(DDOP_SETPALETTE)) {
+    if (const int32_t fault = systakefault(DDFAULT_SETPALETTE)) {
         return fault;
     }
     if (palette && ddformatdepth(surface->format) != 8) {

@@ -3,25 +3,53 @@
 // Everything runs on the main thread (the thread that pumps the window's messages).
 #pragma once
 #include "platform/core/wintypes.h"
+#include "platform/kernel/sysfault.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Results. Negative values are failures.
 constexpr int32_t DI_OK = 0;
-constexpr int32_t DI_BUFFEROVERFLOW = 1;                     // records were lost before this read
-constexpr int32_t DIERR_INPUTLOST = (int32_t)0x8007001E;     // the window lost the foreground
-constexpr int32_t DIERR_INVALIDPARAM = (int32_t)0x80D10001;  // bad handle, record, size or flag
-constexpr int32_t DIERR_BADVERSION = (int32_t)0x80D10002;    // version other than DIVERSION
-constexpr int32_t DIERR_NODEVICE = (int32_t)0x80D10003;      // unknown device id
-constexpr int32_t DIERR_NOROOM = (int32_t)0x80D10004;        // object or device table full
-constexpr int32_t DIERR_NOTREADY = (int32_t)0x80D10005;      // no data format or cooperative level
-constexpr int32_t DIERR_NOTFOREGROUND = (int32_t)0x80D10006; // cooperative window not in front
-constexpr int32_t DIERR_ACQUIRED = (int32_t)0x80D10007;      // setting changed while acquired
-constexpr int32_t DIERR_NOTACQUIRED = (int32_t)0x80D10008;   // read from a device not acquired
-constexpr int32_t DIERR_NOTBUFFERED = (int32_t)0x80D10009;   // read with buffer size 0
-constexpr int32_t DIERR_UNSUPPORTED = (int32_t)0x80D1000A;   // unknown property
-constexpr int32_t DIERR_BUSY = (int32_t)0x80D1000B; // another device holds the machine exclusively
+// Records were lost before this read.
+constexpr int32_t DI_BUFFEROVERFLOW = 1;
+// The window lost the foreground.
+constexpr int32_t DIERR_INPUTLOST = static_cast<int32_t>(0x8007001Eu);
+// Bad handle (null, released or foreign), record, size or flag.
+constexpr int32_t DIERR_INVALIDPARAM = static_cast<int32_t>(0x80D10001u);
+// Version other than DIVERSION.
+constexpr int32_t DIERR_BADVERSION = static_cast<int32_t>(0x80D10002u);
+// Unknown device id.
+constexpr int32_t DIERR_NODEVICE = static_cast<int32_t>(0x80D10003u);
+// Object or device table full.
+constexpr int32_t DIERR_NOROOM = static_cast<int32_t>(0x80D10004u);
+// No data format or cooperative level.
+constexpr int32_t DIERR_NOTREADY = static_cast<int32_t>(0x80D10005u);
+// Cooperative window not in front.
+constexpr int32_t DIERR_NOTFOREGROUND = static_cast<int32_t>(0x80D10006u);
+// Setting changed while acquired.
+constexpr int32_t DIERR_ACQUIRED = static_cast<int32_t>(0x80D10007u);
+// Read from a device not acquired.
+constexpr int32_t DIERR_NOTACQUIRED = static_cast<int32_t>(0x80D10008u);
+// Read with buffer size 0.
+constexpr int32_t DIERR_NOTBUFFERED = static_cast<int32_t>(0x80D10009u);
+// Unknown property.
+constexpr int32_t DIERR_UNSUPPORTED = static_cast<int32_t>(0x80D1000Au);
+// Another device holds the machine exclusively.
+constexpr int32_t DIERR_BUSY = static_cast<int32_t>(0x80D1000Bu);
+
+// Fault points (platform/kernel/sysfault.h). An armed point makes its operation fail with the
+// armed code after the handle check, before anything changes; a failed creation hands out no
+// handle and a failed read delivers no records.
+constexpr int32_t DIFAULT_CREATE = SYSFAULT_INPUTBASE + 0;
+constexpr int32_t DIFAULT_CREATEDEVICE = SYSFAULT_INPUTBASE + 1;
+constexpr int32_t DIFAULT_SETDATAFORMAT = SYSFAULT_INPUTBASE + 2;
+constexpr int32_t DIFAULT_SETCOOPERATIVELEVEL = SYSFAULT_INPUTBASE + 3;
+constexpr int32_t DIFAULT_SETPROPERTY = SYSFAULT_INPUTBASE + 4;
+constexpr int32_t DIFAULT_ACQUIRE = SYSFAULT_INPUTBASE + 5;
+constexpr int32_t DIFAULT_GETDEVICEDATA = SYSFAULT_INPUTBASE + 6;
+// Points from SYSFAULT_INPUTBASE up to here are the input service's.
+constexpr int32_t DIFAULT_END = SYSFAULT_INPUTBASE + 7;
+static_assert(DIFAULT_END <= SYSFAULT_SOUNDBASE);
 
 constexpr uint32_t DIVERSION = 0x0300;
 
@@ -39,9 +67,13 @@ constexpr uint32_t DIPROP_BUFFERSIZE = 1;
 constexpr uint32_t DIPH_DEVICE = 0;
 constexpr uint32_t DIBUFFERMAX = 1024; // largest buffer size in records
 
+// What callers put in the size fields of the property records; each equals its sizeof.
+constexpr uint32_t DIPROPHEADER_SIZE = 16;
+constexpr uint32_t DIPROPDWORD_SIZE = 20;
+
 struct dipropheader {
-    uint32_t size;       // size of the whole record (20 for dipropdword)
-    uint32_t headersize; // 16
+    uint32_t size;       // size of the whole record: DIPROPDWORD_SIZE
+    uint32_t headersize; // DIPROPHEADER_SIZE
     uint32_t object;     // 0 with DIPH_DEVICE
     uint32_t how;        // DIPH_DEVICE
 };
@@ -49,8 +81,8 @@ struct dipropdword {
     dipropheader header;
     uint32_t data;
 };
-static_assert(sizeof(dipropheader) == 16);
-static_assert(sizeof(dipropdword) == 20);
+static_assert(sizeof(dipropheader) == DIPROPHEADER_SIZE);
+static_assert(sizeof(dipropdword) == DIPROPDWORD_SIZE);
 
 // One buffered record. offset: the key code (set-1 scan code, plus 128 for extended keys) or
 // the mouse axis or button offset; data: 0x80 pressed / 0 released, or the signed axis count;
@@ -61,12 +93,13 @@ struct diobjectdata {
     uint32_t timestamp;
     uint32_t sequence;
 };
-static_assert(sizeof(diobjectdata) == 16);
+// The record size a caller passes to digetdevicedata.
+constexpr uint32_t DIRECORDSIZE = 16;
+static_assert(sizeof(diobjectdata) == DIRECORDSIZE);
 static_assert(offsetof(diobjectdata, offset) == 0);
 static_assert(offsetof(diobjectdata, data) == 4);
 static_assert(offsetof(diobjectdata, timestamp) == 8);
 static_assert(offsetof(diobjectdata, sequence) == 12);
-constexpr uint32_t DIRECORDSIZE = sizeof(diobjectdata);
 
 // Data formats. The device accepts only the two predefined formats below.
 constexpr uint32_t DIOBJ_AXIS = 1;
@@ -94,6 +127,8 @@ constexpr uint32_t DIMOFS_Y = 4;
 constexpr uint32_t DIMOFS_Z = 8;
 constexpr uint32_t DIMOFS_BUTTON0 = 12;
 
+// Opaque handles. Each carries the generation of the slot it names, so a released handle is
+// refused with DIERR_INVALIDPARAM even after its slot was taken by a new object or device.
 struct diobject;
 struct didevice;
 

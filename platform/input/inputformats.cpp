@@ -1,12 +1,13 @@
 // The two predefined data formats and their comparison.
-#include "platform/input/inputstate.h"
+#include "platform/input/internal/inputstate.h"
 
 namespace {
 
 constexpr std::array<diobjectformat, 256> makekeyboardobjects() {
     std::array<diobjectformat, 256> objects{};
-    for (uint32_t key = 0; key < 256; key++)
+    for (uint32_t key = 0; key < 256; key++) {
         objects[key] = {DIOBJ_BUTTON, key, key};
+    }
     return objects;
 }
 
@@ -24,21 +25,24 @@ constexpr std::array<diobjectformat, 7> mouseobjects = {{
 
 } // namespace
 
-const didataformat dikeyboardformat = {0, 256, (uint32_t)keyboardobjects.size(),
+const didataformat dikeyboardformat = {0, 256, static_cast<uint32_t>(keyboardobjects.size()),
                                        keyboardobjects.data()};
-const didataformat dimouseformat = {DIDF_RELAXIS, 16, (uint32_t)mouseobjects.size(),
+const didataformat dimouseformat = {DIDF_RELAXIS, 16, static_cast<uint32_t>(mouseobjects.size()),
                                     mouseobjects.data()};
 
-int32_t sameformat(const didataformat* a, const didataformat* b) {
-    if (a->flags != b->flags || a->datasize != b->datasize || a->objectcount != b->objectcount)
+int32_t disameformat(const didataformat* a, const didataformat* b) {
+    if (a->flags != b->flags || a->datasize != b->datasize || a->objectcount != b->objectcount) {
         return 0;
-    if (!a->objects || !b->objects)
+    }
+    if (!a->objects || !b->objects) {
         return 0;
+    }
     for (uint32_t i = 0; i < a->objectcount; i++) {
         const diobjectformat& x = a->objects[i];
         const diobjectformat& y = b->objects[i];
-        if (x.kind != y.kind || x.offset != y.offset || x.instance != y.instance)
+        if (x.kind != y.kind || x.offset != y.offset || x.instance != y.instance) {
             return 0;
+        }
     }
     return 1;
 }

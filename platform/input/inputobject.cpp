@@ -1,91 +1,143 @@
-// The input object and the device table: creation, release and handle checks.
-#include "platform/input/inputstate.h"
-#include "platform/input/inputtestcontrol.h"
+// The input object and the device table: creation, release and handles.
+#include "platform/input/internal/inputstate.h"
 
-std::array<diobject, DIOBJECTMAX> diobjects{};
-std::array<didevice, DIDEVICEMAX> didevices{};
+#include <cstddef>
+
+std::array<diobjectslot, DIOBJECTMAX> diobjects{};
+std::array<dideviceslot, DIDEVICEMAX> didevices{};
 uint32_t disequence = 0;
 std::array<uint8_t, 256> dikeysdown{};
-std::array<int32_t, 8> difailcodes{};
 
-static_assert(DIOP_COUNT <= 8);
+namespace {
 
-int32_t validobject(const diobject* object) {
-    for (const diobject& slot : diobjects)
-        if (&slot == object)
-            return slot.inuse;
-    return 0;
+// A handle is the value (generation << 8) | (slot index + 1): never null, and never equal
+// to a handle of an earlier object or device in the same slot (until the generation wraps).
+constexpr uintptr_t INDEXBITS = 8;
+constexpr uintptr_t INDEXMASK = (uintptr_t{1} << INDEXBITS) - 1;
+
+template <typename Handle, typename Slot, std::size_t N>
+Handle* handleof(const std::array<Slot, N>& table, const Slot* slot) {
+    static_assert(N < INDEXMASK);
+    const auto index = static_cast<uintptr_t>(slot - table.data());
+    const uintptr_t value = (static_cast<uintptr_t>(slot->generation) << INDEXBITS) | (index + 1);
+    return reinterpret_cast<Handle*>(value);
 }
 
-int32_t validdevice(const didevice* device) {
-    for (const didevice& slot : didevices)
-        if (&slot == device)
-            return slot.inuse;
-    return 0;
+// Only the handle's value is looked at, so any pointer can be checked.
+template <typename Handle, typename Slot, std::size_t N>
+Slot* findslot(std::array<Slot, N>& table, const Handle* handle) {
+    const auto value = reinterpret_cast<uintptr_t>(handle);
+    const uintptr_t index = value & INDEXMASK;
+    if (index == 0 || index > N) {
+        return nullptr;
+    }
+    Slot* slot = &table[index - 1];
+    if (!slot->inuse || handleof<Handle>(table, slot) != handle) {
+        return nullptr;
+    }
+    return slot;
 }
 
-int32_t ditakefailure(uint32_t operation) {
-    if (operation >= DIOP_COUNT)
-        return 0;
-    int32_t code = difailcodes[operation];
-    difailcodes[operation] = 0;
-    return code;
-}
-
-static int32_t objectsinuse() {
+int32_t objectsinuse() {
     int32_t n = 0;
-    for (const diobject& slot : diobjects)
+    for (const diobjectslot& slot : diobjects) {
         n += slot.inuse ? 1 : 0;
+    }
     return n;
 }
 
+void dropobject(diobjectslot* object) {
+    for (dideviceslot& device : didevices) {
+        if (device.inuse && device.owner == object) {
+            didropdevice(&device);
+        }
+    }
+    object->inuse = 0;
+    if (objectsinuse() == 0) {
+        diclearhooks();
+    }
+}
+
+} // namespace
+
+diobjectslot* difindobject(const diobject* handle) {
+    return findslot(diobjects, handle);
+}
+dideviceslot* difinddevice(const didevice* handle) {
+    return findslot(didevices, handle);
+}
+diobject* diobjecthandle(const diobjectslot* slot) {
+    return handleof<diobject>(diobjects, slot);
+}
+didevice* didevicehandle(const dideviceslot* slot) {
+    return handleof<didevice>(didevices, slot);
+}
+
 int32_t dicreate(instancehandle, uint32_t version, diobject** out) {
-    if (!out)
+    if (!out) {
         return DIERR_INVALIDPARAM;
+    }
     *out = nullptr;
-    if (int32_t code = ditakefailure(DIOP_CREATE))
-        return code;
-    if (version != DIVERSION)
+    if (const int32_t fault = systakefault(DIFAULT_CREATE)) {
+        return fault;
+    }
+    if (version != DIVERSION) {
         return DIERR_BADVERSION;
-    for (diobject& slot : diobjects) {
-        if (slot.inuse)
+    }
+    for (diobjectslot& slot : diobjects) {
+        if (slot.inuse) {
             continue;
+        }
         // The hooks go in with the first object: no events are routed before one exists.
-        if (objectsinuse() == 0)
-            registerinputhooks();
+        if (objectsinuse() == 0) {
+            diregisterhooks();
+        }
         slot.inuse = 1;
-        *out = &slot;
+        ++slot.generation;
+        *out = diobjecthandle(&slot);
         return DI_OK;
     }
     return DIERR_NOROOM;
 }
 
-int32_t direlease(diobject* object) {
-    if (!validobject(object))
+int32_t direlease(diobject* handle) {
+    diobjectslot* object = difindobject(handle);
+    if (!object) {
         return DIERR_INVALIDPARAM;
-    for (didevice& device : didevices)
-        if (device.inuse && device.owner == object)
-            direleasedevice(&device);
-    object->inuse = 0;
-    if (objectsinuse() == 0)
-        clearinputhooks();
+    }
+    dropobject(object);
     return DI_OK;
 }
 
-int32_t dicreatedevice(diobject* object, uint32_t deviceid, didevice** out) {
-    if (!out)
+void didropallobjects() {
+    for (diobjectslot& object : diobjects) {
+        if (object.inuse) {
+            dropobject(&object);
+        }
+    }
+}
+
+int32_t dicreatedevice(diobject* handle, uint32_t deviceid, didevice** out) {
+    if (!out) {
         return DIERR_INVALIDPARAM;
+    }
     *out = nullptr;
-    if (!validobject(object))
+    diobjectslot* object = difindobject(handle);
+    if (!object) {
         return DIERR_INVALIDPARAM;
-    if (int32_t code = ditakefailure(DIOP_CREATEDEVICE))
-        return code;
-    if (deviceid != DIDEVICE_SYSKEYBOARD && deviceid != DIDEVICE_SYSMOUSE)
+    }
+    if (const int32_t fault = systakefault(DIFAULT_CREATEDEVICE)) {
+        return fault;
+    }
+    if (deviceid != DIDEVICE_SYSKEYBOARD && deviceid != DIDEVICE_SYSMOUSE) {
         return DIERR_NODEVICE;
-    for (didevice& slot : didevices) {
-        if (slot.inuse)
+    }
+    for (dideviceslot& slot : didevices) {
+        if (slot.inuse) {
             continue;
+        }
         slot.inuse = 1;
+        ++slot.generation;
         slot.owner = object;
         slot.deviceid = deviceid;
         slot.format = nullptr;
@@ -94,19 +146,25 @@ int32_t dicreatedevice(diobject* object, uint32_t deviceid, didevice** out) {
         slot.buffersize = 0;
         slot.acquired = 0;
         slot.lost = 0;
-        clearbuffer(&slot);
-        *out = &slot;
+        diclearbuffer(&slot);
+        *out = didevicehandle(&slot);
         return DI_OK;
     }
     return DIERR_NOROOM;
 }
 
-int32_t direleasedevice(didevice* device) {
-    if (!validdevice(device))
-        return DIERR_INVALIDPARAM;
-    dropacquisition(device, 0);
-    clearbuffer(device);
+void didropdevice(dideviceslot* device) {
+    didropacquisition(device, 0);
+    diclearbuffer(device);
     device->inuse = 0;
     device->owner = nullptr;
+}
+
+int32_t direleasedevice(didevice* handle) {
+    dideviceslot* device = difinddevice(handle);
+    if (!device) {
+        return DIERR_INVALIDPARAM;
+    }
+    didropdevice(device);
     return DI_OK;
 }

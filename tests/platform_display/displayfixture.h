@@ -1,19 +1,21 @@
 // Common set-up of the display tests: a fresh display with an 800 by 600 desktop and a
 // 64 by 48 window at (100, 50), plus helpers that make the usual objects.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/display/display.h"
-#include "platform/display/displaytestcontrol.h"
+#include "platform/display/testing/displaytesting.h"
+#include "platform/kernel/testing/kerneltesting.h"
 #include "testwindow.h"
 
-class displaytest : public ::testing::Test {
+class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(opentestwindow(windowplacement{64, 48, 100, 50, 0}), 1);
@@ -87,16 +89,17 @@ class displaytest : public ::testing::Test {
 
     static uint32_t word(const uint8_t* pixels, int32_t pitch, int32_t x, int32_t y) {
         uint32_t value = 0;
-        std::memcpy(&value, pixels + y * pitch + x * 4, 4);
+        std::memcpy(&value, pixels + static_cast<std::ptrdiff_t>(y) * pitch + x * 4, 4);
         return value;
     }
     static void setword(uint8_t* pixels, int32_t pitch, int32_t x, int32_t y, uint32_t value) {
-        std::memcpy(pixels + y * pitch + x * 4, &value, 4);
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * pitch + x * 4, &value, 4);
     }
 
     // The screen as the window core reads it.
     static std::vector<uint32_t> readback(int32_t x, int32_t y, int32_t width, int32_t height) {
-        std::vector<uint32_t> out(size_t(width) * size_t(height), 0xDEADBEEF);
+        std::vector<uint32_t> out(
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xDEADBEEF);
         EXPECT_NE(activedisplayhooks.readscreen, nullptr);
         if (activedisplayhooks.readscreen) {
             EXPECT_EQ(activedisplayhooks.readscreen(x, y, width, height, out.data(), width * 4),

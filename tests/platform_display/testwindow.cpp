@@ -2,11 +2,15 @@
 
 #include "platform/core/testing/coretesting.h"
 
-static windowhandle window = nullptr;
+namespace {
 
-static int32_t testprocedure(windowhandle w, uint32_t message, uint32_t wparam, int32_t lparam) {
+windowhandle window = nullptr;
+
+int32_t testprocedure(windowhandle w, uint32_t message, uint32_t wparam, int32_t lparam) {
     return defaultwindowproc(w, message, wparam, lparam);
 }
+
+} // namespace
 
 int32_t opentestwindow(const windowplacement& placement) {
     if (selectbackend(BACKEND_HEADLESS) != 0) {

@@ -4,7 +4,8 @@
 #include "platform/core/testing/coretesting.h"
 #include "platform/core/wintypes.h"
 #include "platform/input/inputdevices.h"
-#include "platform/input/inputtestcontrol.h"
+#include "platform/input/testing/inputtesting.h"
+#include "platform/kernel/testing/kerneltesting.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ inline int32_t testwindowproc(windowhandle window, uint32_t message, uint32_t wp
 }
 
 inline int32_t setbuffersize(didevice* device, uint32_t records) {
-    dipropdword prop = {{sizeof(dipropdword), sizeof(dipropheader), 0, DIPH_DEVICE}, records};
+    dipropdword prop = {{DIPROPDWORD_SIZE, DIPROPHEADER_SIZE, 0, DIPH_DEVICE}, records};
     return disetproperty(device, DIPROP_BUFFERSIZE, &prop.header);
 }
 
@@ -85,6 +86,7 @@ class InputTest : public ::testing::Test {
     }
     void TearDown() override {
         ditestreset();
+        sysresetfaults();
         resetheadless();
     }
 

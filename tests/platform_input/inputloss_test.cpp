@@ -5,8 +5,9 @@
 TEST_F(InputTest, OverflowKeepsTheNewestRecords) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);
     // 70 key-downs into a 64-record buffer: the 6 oldest are lost.
-    for (uint32_t key = 1; key <= 70; key++)
+    for (uint32_t key = 1; key <= 70; key++) {
         ditestkey(key, 1, 1000 + key);
+    }
     readresult r = readdevice(keyboard);
     EXPECT_EQ(r.result, DI_BUFFEROVERFLOW);
     ASSERT_EQ(r.count, 64u);
@@ -23,22 +24,24 @@ TEST_F(InputTest, OverflowKeepsTheNewestRecords) {
 
 TEST_F(InputTest, ExactlyAFullBufferIsNoOverflow) {
     ASSERT_EQ(diacquire(mouse), DI_OK);
-    for (int32_t i = 1; i <= 32; i++)
-        ditestmousemotion(i, -i, (uint32_t)i);
+    for (int32_t i = 1; i <= 32; i++) {
+        ditestmousemotion(i, -i, static_cast<uint32_t>(i));
+    }
     readresult r = readdevice(mouse);
     EXPECT_EQ(r.result, DI_OK);
     ASSERT_EQ(r.count, 64u);
     EXPECT_EQ(r.records[0].data, 1u);
-    EXPECT_EQ((int32_t)r.records[63].data, -32);
+    EXPECT_EQ(static_cast<int32_t>(r.records[63].data), -32);
     // One record more than the buffer holds: the oldest X goes, its Y stays.
-    for (int32_t i = 1; i <= 32; i++)
-        ditestmousemotion(i, -i, (uint32_t)i);
+    for (int32_t i = 1; i <= 32; i++) {
+        ditestmousemotion(i, -i, static_cast<uint32_t>(i));
+    }
     ditestmousemotion(100, 0, 99);
     r = readdevice(mouse);
     EXPECT_EQ(r.result, DI_BUFFEROVERFLOW);
     ASSERT_EQ(r.count, 64u);
     EXPECT_EQ(r.records[0].offset, DIMOFS_Y);
-    EXPECT_EQ((int32_t)r.records[0].data, -1);
+    EXPECT_EQ(static_cast<int32_t>(r.records[0].data), -1);
     EXPECT_EQ(r.records[63].data, 100u);
 }
 

@@ -33,8 +33,9 @@ TEST_F(InputTest, KeyRecordsInOrder) {
 
 TEST_F(InputTest, ReadsInPartsTouchOnlyWhatTheyDeliver) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);
-    for (uint32_t key = 1; key <= 5; key++)
+    for (uint32_t key = 1; key <= 5; key++) {
         ditestkey(key, 1, key * 10);
+    }
     readresult r = readdevice(keyboard, 2);
     ASSERT_EQ(r.result, DI_OK);
     ASSERT_EQ(r.count, 2u);
@@ -75,8 +76,8 @@ TEST_F(InputTest, MouseRecords) {
     readresult r = readdevice(mouse);
     ASSERT_EQ(r.result, DI_OK);
     const diobjectdata expected[] = {
-        {DIMOFS_X, 5, 200, 0},          {DIMOFS_Y, (uint32_t)-3, 200, 0},
-        {DIMOFS_Y, 7, 208, 0},          {DIMOFS_Z, (uint32_t)-120, 210, 0},
+        {DIMOFS_X, 5, 200, 0},          {DIMOFS_Y, static_cast<uint32_t>(-3), 200, 0},
+        {DIMOFS_Y, 7, 208, 0},          {DIMOFS_Z, static_cast<uint32_t>(-120), 210, 0},
         {DIMOFS_BUTTON0, 0x80, 215, 0}, {DIMOFS_BUTTON0 + 3, 0x80, 216, 0},
         {DIMOFS_BUTTON0, 0, 220, 0},
     };
@@ -86,7 +87,7 @@ TEST_F(InputTest, MouseRecords) {
         EXPECT_EQ(r.records[i].data, expected[i].data) << i;
         EXPECT_EQ(r.records[i].timestamp, expected[i].timestamp) << i;
     }
-    EXPECT_EQ((int32_t)r.records[1].data, -3);
+    EXPECT_EQ(static_cast<int32_t>(r.records[1].data), -3);
 }
 
 TEST_F(InputTest, EventsGoOnlyToTheirOwnAcquiredDevice) {
@@ -229,7 +230,7 @@ TEST_F(InputTest, MachineEventsReachTheDevicesThroughTheCore) {
     EXPECT_EQ(m.records[0].offset, DIMOFS_X);
     EXPECT_EQ(m.records[0].data, 6u);
     EXPECT_EQ(m.records[1].offset, DIMOFS_Y);
-    EXPECT_EQ((int32_t)m.records[1].data, -2);
+    EXPECT_EQ(static_cast<int32_t>(m.records[1].data), -2);
     EXPECT_EQ(m.records[0].timestamp, 5000u);
     EXPECT_EQ(m.records[1].timestamp, 5000u);
     EXPECT_EQ(m.records[2].offset, DIMOFS_Z);

@@ -3,6 +3,7 @@
 #include "inputfixture.h"
 
 #include <cstddef>
+#include <vector>
 
 TEST(InputObject, OnlyVersion0300Creates) {
     ditestreset();
@@ -139,8 +140,9 @@ TEST_F(InputTest, BufferSizeSetsTheBuffering) {
     dipropdword bad = {{20, 16, 0, 1}, 500};
     EXPECT_EQ(disetproperty(keyboard, DIPROP_BUFFERSIZE, &bad.header), DIERR_INVALIDPARAM);
     ASSERT_EQ(diacquire(keyboard), DI_OK);
-    for (uint32_t key = 2; key < 5; key++)
+    for (uint32_t key = 2; key < 5; key++) {
         ditestkey(key, 1, key);
+    }
     readresult r = readdevice(keyboard);
     EXPECT_EQ(r.result, DI_BUFFEROVERFLOW);
     ASSERT_EQ(r.count, 2u);
@@ -162,8 +164,9 @@ TEST_F(InputTest, SettingsAreRefusedWhileAcquired) {
     EXPECT_EQ(disetcooperativelevel(keyboard, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
               DIERR_ACQUIRED);
     // Still the old 64-record buffer.
-    for (uint32_t key = 1; key <= 10; key++)
+    for (uint32_t key = 1; key <= 10; key++) {
         ditestkey(key, 1, key);
+    }
     readresult r = readdevice(keyboard);
     EXPECT_EQ(r.result, DI_OK);
     EXPECT_EQ(r.count, 10u);
@@ -204,48 +207,182 @@ TEST_F(InputTest, OnlyOneExclusiveMouseIsAcquired) {
     EXPECT_EQ(diacquire(second), DI_OK);
 }
 
-TEST_F(InputTest, InjectedFailuresHitOnceWithTheirCode) {
-    constexpr int32_t code = (int32_t)0x80001234;
+TEST_F(InputTest, EachFaultPointFailsItsOperationOnTheChosenCalls) {
+    constexpr int32_t code = static_cast<int32_t>(0x80001234u);
     diobject* newobject = nullptr;
     didevice* newdevice = nullptr;
-    auto call = [&](uint32_t operation) {
-        switch (operation) {
-        case DIOP_CREATE:
-            return dicreate(nullptr, DIVERSION, &newobject);
-        case DIOP_CREATEDEVICE:
-            return dicreatedevice(object, DIDEVICE_SYSMOUSE, &newdevice);
-        case DIOP_SETDATAFORMAT:
+    // Each call undoes what it made when it succeeds, so it can run again.
+    auto call = [&](int32_t point) {
+        switch (point) {
+        case DIFAULT_CREATE: {
+            newobject = object;
+            const int32_t result = dicreate(nullptr, DIVERSION, &newobject);
+            EXPECT_EQ(newobject != nullptr, result == DI_OK);
+            return result == DI_OK ? direlease(newobject) : result;
+        }
+        case DIFAULT_CREATEDEVICE: {
+            newdevice = keyboard;
+            const int32_t result = dicreatedevice(object, DIDEVICE_SYSMOUSE, &newdevice);
+            EXPECT_EQ(newdevice != nullptr, result == DI_OK);
+            return result == DI_OK ? direleasedevice(newdevice) : result;
+        }
+        case DIFAULT_SETDATAFORMAT:
             return disetdataformat(keyboard, &dikeyboardformat);
-        case DIOP_SETCOOPERATIVELEVEL:
+        case DIFAULT_SETCOOPERATIVELEVEL:
             return disetcooperativelevel(keyboard, window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
-        case DIOP_SETPROPERTY:
+        case DIFAULT_SETPROPERTY:
             return setbuffersize(keyboard, 64);
-        default: {
-            int32_t result = diacquire(keyboard);
+        case DIFAULT_ACQUIRE: {
+            const int32_t result = diacquire(keyboard);
             diunacquire(keyboard);
             return result;
         }
+        default: {
+            EXPECT_EQ(point, DIFAULT_GETDEVICEDATA);
+            diacquire(keyboard);
+            readresult r = readdevice(keyboard);
+            diunacquire(keyboard);
+            return r.result;
+        }
         }
     };
-    for (uint32_t operation = 0; operation < DIOP_COUNT; operation++) {
-        ASSERT_EQ(ditestfail(operation, code), DI_OK);
-        newobject = object;
-        newdevice = keyboard;
-        EXPECT_EQ(call(operation), code) << operation;
-        if (operation == DIOP_CREATE) {
-            EXPECT_EQ(newobject, nullptr);
-        }
-        if (operation == DIOP_CREATEDEVICE) {
-            EXPECT_EQ(newdevice, nullptr);
-        }
-        EXPECT_EQ(call(operation), DI_OK) << operation;
+    for (int32_t point = SYSFAULT_INPUTBASE; point < DIFAULT_END; point++) {
+        SCOPED_TRACE(point - SYSFAULT_INPUTBASE);
+        ASSERT_EQ(call(point), DI_OK);
+        // Once, after one good call.
+        ASSERT_EQ(sysarmfault(point, code, 1, 1), 0);
+        EXPECT_EQ(call(point), DI_OK);
+        EXPECT_EQ(call(point), code);
+        EXPECT_EQ(call(point), DI_OK);
+        // Every call until disarmed.
+        ASSERT_EQ(sysarmfault(point, code, 0, -1), 0);
+        EXPECT_EQ(call(point), code);
+        EXPECT_EQ(call(point), code);
+        ASSERT_EQ(sysarmfault(point, 0, 0, 0), 0);
+        EXPECT_EQ(call(point), DI_OK);
     }
-    // Armed then disarmed, and refused arguments.
-    ASSERT_EQ(ditestfail(DIOP_ACQUIRE, code), DI_OK);
-    ASSERT_EQ(ditestfail(DIOP_ACQUIRE, 0), DI_OK);
-    EXPECT_EQ(diacquire(keyboard), DI_OK);
-    EXPECT_EQ(ditestfail(DIOP_COUNT, code), DIERR_INVALIDPARAM);
-    EXPECT_EQ(ditestfail(DIOP_ACQUIRE, 5), DIERR_INVALIDPARAM);
+}
+
+TEST_F(InputTest, FailedSettingsAndReadsChangeNothing) {
+    constexpr int32_t code = static_cast<int32_t>(0x80004005u);
+    // A refused buffer size keeps the 64-record buffer; a refused level keeps the window.
+    ASSERT_EQ(sysarmfault(DIFAULT_SETPROPERTY, code, 0, 1), 0);
+    EXPECT_EQ(setbuffersize(keyboard, 1), code);
+    ASSERT_EQ(sysarmfault(DIFAULT_SETCOOPERATIVELEVEL, code, 0, 1), 0);
+    EXPECT_EQ(disetcooperativelevel(keyboard, other, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), code);
+    ASSERT_EQ(diacquire(keyboard), DI_OK);
+    ditestkey(30, 1, 1);
+    ditestkey(31, 1, 2);
+    // A failed read delivers nothing and keeps the records for the next one.
+    ASSERT_EQ(sysarmfault(DIFAULT_GETDEVICEDATA, code, 0, 1), 0);
+    readresult r = readdevice(keyboard);
+    EXPECT_EQ(r.result, code);
+    EXPECT_EQ(r.count, 0u);
+    EXPECT_EQ(r.records[0].offset, 0xEEEEEEEEu);
+    r = readdevice(keyboard);
+    EXPECT_EQ(r.result, DI_OK);
+    ASSERT_EQ(r.count, 2u);
+    EXPECT_EQ(r.records[1].offset, 31u);
+}
+
+// The shell's set-up: object, then keyboard, then mouse, each with format, level and buffer.
+int32_t setupdevice(diobject* object, uint32_t deviceid, windowhandle window, didevice** out) {
+    int32_t result = dicreatedevice(object, deviceid, out);
+    if (result >= 0) {
+        result = disetdataformat(*out, deviceid == DIDEVICE_SYSKEYBOARD ? &dikeyboardformat
+                                                                        : &dimouseformat);
+    }
+    if (result >= 0) {
+        const uint32_t level = deviceid == DIDEVICE_SYSKEYBOARD
+                                   ? DISCL_NONEXCLUSIVE | DISCL_FOREGROUND
+                                   : DISCL_EXCLUSIVE | DISCL_FOREGROUND;
+        result = disetcooperativelevel(*out, window, level);
+    }
+    if (result >= 0) {
+        result = setbuffersize(*out, 64);
+    }
+    return result;
+}
+
+TEST_F(InputTest, SetUpCanFailOnTheSecondDevice) {
+    constexpr int32_t code = static_cast<int32_t>(0x80070005u);
+    const int32_t points[] = {DIFAULT_CREATEDEVICE, DIFAULT_SETDATAFORMAT,
+                              DIFAULT_SETCOOPERATIVELEVEL, DIFAULT_SETPROPERTY};
+    for (const int32_t point : points) {
+        SCOPED_TRACE(point - SYSFAULT_INPUTBASE);
+        diobject* shellobject = nullptr;
+        ASSERT_EQ(dicreate(nullptr, DIVERSION, &shellobject), DI_OK);
+        // Skip the keyboard's call: the mouse's fails.
+        ASSERT_EQ(sysarmfault(point, code, 1, 1), 0);
+        didevice* shellkeyboard = nullptr;
+        didevice* shellmouse = nullptr;
+        EXPECT_EQ(setupdevice(shellobject, DIDEVICE_SYSKEYBOARD, window, &shellkeyboard), DI_OK);
+        EXPECT_EQ(setupdevice(shellobject, DIDEVICE_SYSMOUSE, window, &shellmouse), code);
+        EXPECT_EQ(sysfaultstaken(point), 1);
+        if (point == DIFAULT_CREATEDEVICE) {
+            EXPECT_EQ(shellmouse, nullptr);
+        }
+        // The keyboard works on.
+        ASSERT_EQ(diacquire(shellkeyboard), DI_OK);
+        ditestkey(44, 1, 7);
+        readresult r = readdevice(shellkeyboard);
+        EXPECT_EQ(r.result, DI_OK);
+        ASSERT_EQ(r.count, 1u);
+        EXPECT_EQ(r.records[0].offset, 44u);
+        ditestkey(44, 0, 8);
+        ASSERT_EQ(direlease(shellobject), DI_OK);
+        sysresetfaults();
+    }
+}
+
+TEST_F(InputTest, ReleasedHandlesAreRefusedAfterTheirSlotIsReused) {
+    // Fill the device table, release one device and make a new one: it takes that slot.
+    std::vector<didevice*> made;
+    for (;;) {
+        didevice* device = nullptr;
+        const int32_t result = dicreatedevice(object, DIDEVICE_SYSKEYBOARD, &device);
+        if (result == DIERR_NOROOM) {
+            break;
+        }
+        ASSERT_EQ(result, DI_OK);
+        made.push_back(device);
+        ASSERT_LT(made.size(), 1000u);
+    }
+    ASSERT_FALSE(made.empty());
+    didevice* old = made.back();
+    ASSERT_EQ(direleasedevice(old), DI_OK);
+    didevice* taker = nullptr;
+    ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSKEYBOARD, &taker), DI_OK);
+    EXPECT_NE(taker, old);
+    EXPECT_EQ(disetdataformat(old, &dikeyboardformat), DIERR_INVALIDPARAM);
+    EXPECT_EQ(ditestoverflow(old), DIERR_INVALIDPARAM);
+    EXPECT_EQ(direleasedevice(old), DIERR_INVALIDPARAM);
+    EXPECT_EQ(disetdataformat(taker, &dikeyboardformat), DI_OK);
+    EXPECT_EQ(direleasedevice(taker), DI_OK);
+
+    // The same for objects: a stale object neither makes devices nor releases the new one.
+    std::vector<diobject*> objects;
+    for (;;) {
+        diobject* made = nullptr;
+        const int32_t result = dicreate(nullptr, DIVERSION, &made);
+        if (result == DIERR_NOROOM) {
+            break;
+        }
+        ASSERT_EQ(result, DI_OK);
+        objects.push_back(made);
+        ASSERT_LT(objects.size(), 1000u);
+    }
+    ASSERT_FALSE(objects.empty());
+    diobject* oldobject = objects.back();
+    ASSERT_EQ(direlease(oldobject), DI_OK);
+    diobject* newobject = nullptr;
+    ASSERT_EQ(dicreate(nullptr, DIVERSION, &newobject), DI_OK);
+    EXPECT_NE(newobject, oldobject);
+    didevice* device = nullptr;
+    EXPECT_EQ(dicreatedevice(oldobject, DIDEVICE_SYSMOUSE, &device), DIERR_INVALIDPARAM);
+    EXPECT_EQ(direlease(oldobject), DIERR_INVALIDPARAM);
+    EXPECT_EQ(dicreatedevice(newobject, DIDEVICE_SYSMOUSE, &device), DI_OK);
+    EXPECT_EQ(direlease(newobject), DI_OK);
 }
 
 TEST_F(InputTest, ReleasedDeviceIsGone) {

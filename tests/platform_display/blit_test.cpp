@@ -4,13 +4,13 @@
 
 namespace {
 
-using blittests = displaytest;
+using DisplayBlit = DisplayTest;
 
 constexpr uint32_t BLITFLAGS = DDBLT_WAIT | DDBLT_ASYNC;
 
 // Pixel (x, y) of the pattern: distinct in every position.
 uint32_t pattern(int32_t x, int32_t y) {
-    return 0x00100000u + uint32_t(y) * 0x100u + uint32_t(x);
+    return 0x00100000u + static_cast<uint32_t>(y) * 0x100u + static_cast<uint32_t>(x);
 }
 
 void drawpattern(ddsurface* surface) {
@@ -26,7 +26,7 @@ void drawpattern(ddsurface* surface) {
     ASSERT_EQ(ddunlock(surface, nullptr), DD_OK);
 }
 
-TEST_F(blittests, CopiesTheSourceRectangleOntoTheDestinationRectangle) {
+TEST_F(DisplayBlit, CopiesTheSourceRectangleOntoTheDestinationRectangle) {
     dddevice* device = opendevice();
     ddsurface* source = makeoffscreen(device, 16, 16);
     ddsurface* dest = makeoffscreen(device, 16, 16);
@@ -44,7 +44,7 @@ TEST_F(blittests, CopiesTheSourceRectangleOntoTheDestinationRectangle) {
     });
 }
 
-TEST_F(blittests, StretchesByNearestNeighbour) {
+TEST_F(DisplayBlit, StretchesByNearestNeighbour) {
     dddevice* device = opendevice();
     ddsurface* source = makeoffscreen(device, 2, 2);
     ddsurface* dest = makeoffscreen(device, 4, 6);
@@ -59,7 +59,7 @@ TEST_F(blittests, StretchesByNearestNeighbour) {
     });
 }
 
-TEST_F(blittests, OverlappingCopyWithinOneSurface) {
+TEST_F(DisplayBlit, OverlappingCopyWithinOneSurface) {
     dddevice* device = opendevice();
     ddsurface* surface = makeoffscreen(device, 8, 8);
     drawpattern(surface);
@@ -84,7 +84,7 @@ struct placement {
     std::vector<rect32> visible; // screen coordinates
 };
 
-TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
+TEST_F(DisplayBlit, PresentingBlitIsClippedToTheVisibleRegion) {
     const placement cases[] = {
         {"whole", 100, 50, 0, {}, {{100, 50, 164, 98}}},
         {"off left and top", -20, -10, 0, {}, {{0, 0, 44, 38}}},
@@ -109,7 +109,7 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(ddsetdesktopdepth(800, 600, 32), DD_OK);
         placetestwindow(windowplacement{64, 48, c.x, c.y, c.iconic});
-        ASSERT_EQ(ddsetcovers(c.covers.data(), int32_t(c.covers.size())), DD_OK);
+        ASSERT_EQ(ddsetcovers(c.covers.data(), static_cast<int32_t>(c.covers.size())), DD_OK);
         dddevice* device = opendevice();
         ddsurface* primary = makeprimary(device);
         ddsurface* frame = makeoffscreen(device, 64, 48);
@@ -167,7 +167,7 @@ TEST_F(blittests, PresentingBlitIsClippedToTheVisibleRegion) {
     ddsetcovers(nullptr, 0);
 }
 
-TEST_F(blittests, HugeDestinationRectangleIsClippedToTheWindow) {
+TEST_F(DisplayBlit, HugeDestinationRectangleIsClippedToTheWindow) {
     dddevice* device = opendevice();
     ddsurface* primary = makeprimary(device);
     ddsurface* source = makeoffscreen(device, 2, 2);
@@ -191,7 +191,7 @@ TEST_F(blittests, HugeDestinationRectangleIsClippedToTheWindow) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(blittests, ColourFillWritesTheValueUnconvertedAtEveryDepth) {
+TEST_F(DisplayBlit, ColourFillWritesTheValueUnconvertedAtEveryDepth) {
     struct fillcase {
         int32_t depth;
         uint32_t value;
@@ -209,20 +209,22 @@ TEST_F(blittests, ColourFillWritesTheValueUnconvertedAtEveryDepth) {
         ASSERT_EQ(ddsetdesktopdepth(320, 200, c.depth), DD_OK);
         dddevice* device = opendevice();
         ddsurface* surface = makeoffscreen(device, 5, 4);
-        drawon(surface, [](uint8_t* p, int32_t pitch) { std::memset(p, 0xEE, size_t(pitch) * 4); });
+        drawon(surface, [](uint8_t* p, int32_t pitch) {
+            std::memset(p, 0xEE, static_cast<size_t>(pitch) * 4);
+        });
         ddbltfx fx{};
         fx.size = DDBLTFX_SIZE;
         fx.fillcolor = c.value;
         const rect32 part{1, 1, 5, 3};
         ASSERT_EQ(ddblt(surface, &part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx),
                   DD_OK);
-        const int32_t bytes = int32_t(c.pixel.size());
+        const int32_t bytes = static_cast<int32_t>(c.pixel.size());
         drawon(surface, [&](uint8_t* p, int32_t pitch) {
             for (int32_t y = 0; y < 4; ++y) {
                 for (int32_t i = 0; i < pitch; ++i) {
                     const int32_t x = i / bytes;
                     const int32_t in = x >= 1 && x < 5 && y >= 1 && y < 3;
-                    const uint8_t expected = in ? c.pixel[size_t(i % bytes)] : 0xEE;
+                    const uint8_t expected = in ? c.pixel[static_cast<size_t>(i % bytes)] : 0xEE;
                     ASSERT_EQ(p[y * pitch + i], expected) << "row " << y << " byte " << i;
                 }
             }
@@ -236,7 +238,7 @@ TEST_F(blittests, ColourFillWritesTheValueUnconvertedAtEveryDepth) {
     }
 }
 
-TEST_F(blittests, RefusedArguments) {
+TEST_F(DisplayBlit, RefusedArguments) {
     dddevice* device = opendevice();
     ddsurface* a = makeoffscreen(device, 8, 8);
     ddsurface* b = makeoffscreen(device, 8, 8);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using modetests = displaytest;
+using DisplayMode = DisplayTest;
 
 struct seenmode {
     int32_t width, height, bitcount;
@@ -21,12 +21,12 @@ int32_t collect(const ddsurfacedesc* description, void* context) {
     EXPECT_EQ(description->pixelformat.size, DDPIXELFORMAT_SIZE);
     EXPECT_GT(description->pitch, 0);
     c->modes.push_back(seenmode{description->width, description->height,
-                                int32_t(description->pixelformat.bitcount),
+                                static_cast<int32_t>(description->pixelformat.bitcount),
                                 description->pixelformat.greenmask});
     return c->modes.size() < c->stopafter ? 1 : 0;
 }
 
-TEST_F(modetests, BuiltInListHasTheUsualSizesAtEveryDepth) {
+TEST_F(DisplayMode, BuiltInListHasTheUsualSizesAtEveryDepth) {
     dddevice* device = opendevice();
     collector c;
     ASSERT_EQ(ddenumdisplaymodes(device, 0, nullptr, &c, collect), DD_OK);
@@ -48,7 +48,7 @@ TEST_F(modetests, BuiltInListHasTheUsualSizesAtEveryDepth) {
     EXPECT_EQ(vga[4].bitcount, 32);
 }
 
-TEST_F(modetests, CallbackReturningZeroStopsTheEnumeration) {
+TEST_F(DisplayMode, CallbackReturningZeroStopsTheEnumeration) {
     dddevice* device = opendevice();
     collector c;
     c.stopafter = 3;
@@ -58,22 +58,22 @@ TEST_F(modetests, CallbackReturningZeroStopsTheEnumeration) {
     EXPECT_EQ(ddenumdisplaymodes(device, 0, nullptr, &c, nullptr), DDERR_INVALIDPARAMS);
 }
 
-TEST_F(modetests, SuppliedListOf300ModesComesBackInOrder) {
+TEST_F(DisplayMode, SuppliedListOf300ModesComesBackInOrder) {
     std::vector<ddmodeentry> list(DDMAXMODES + 1);
     for (int32_t i = 0; i <= DDMAXMODES; ++i) {
-        list[size_t(i)].width = 100 + i;
-        list[size_t(i)].height = 50;
-        ddstandardformat(i % 2 ? 32 : 8, &list[size_t(i)].format);
+        list[static_cast<size_t>(i)].width = 100 + i;
+        list[static_cast<size_t>(i)].height = 50;
+        ddstandardformat(i % 2 ? 32 : 8, &list[static_cast<size_t>(i)].format);
     }
     EXPECT_EQ(ddsetmodelist(list.data(), DDMAXMODES + 1), DDERR_INVALIDPARAMS);
     ASSERT_EQ(ddsetmodelist(list.data(), DDMAXMODES), DD_OK);
     dddevice* device = opendevice();
     collector c;
     ASSERT_EQ(ddenumdisplaymodes(device, 0, nullptr, &c, collect), DD_OK);
-    ASSERT_EQ(c.modes.size(), size_t(DDMAXMODES));
+    ASSERT_EQ(c.modes.size(), static_cast<size_t>(DDMAXMODES));
     for (int32_t i = 0; i < DDMAXMODES; ++i) {
-        EXPECT_EQ(c.modes[size_t(i)].width, 100 + i);
-        EXPECT_EQ(c.modes[size_t(i)].bitcount, i % 2 ? 32 : 8);
+        EXPECT_EQ(c.modes[static_cast<size_t>(i)].width, 100 + i);
+        EXPECT_EQ(c.modes[static_cast<size_t>(i)].bitcount, i % 2 ? 32 : 8);
     }
     ddmodeentry broken = list[0];
     broken.format.bitcount = 12;
@@ -84,7 +84,7 @@ TEST_F(modetests, SuppliedListOf300ModesComesBackInOrder) {
     EXPECT_EQ(c.modes.size(), 45u);
 }
 
-TEST_F(modetests, SetDisplayModeNeedsTheExclusiveLevelAndAListedMode) {
+TEST_F(DisplayMode, SetDisplayModeNeedsTheExclusiveLevelAndAListedMode) {
     dddevice* device = nullptr;
     ASSERT_EQ(ddcreate(&device), DD_OK);
     EXPECT_EQ(ddsetdisplaymode(device, 640, 480, 32), DDERR_NOCOOPERATIVELEVEL);
@@ -101,7 +101,7 @@ TEST_F(modetests, SetDisplayModeNeedsTheExclusiveLevelAndAListedMode) {
     EXPECT_EQ(ddsetcooperativelevel(second, testwindowhandle(), 0x11), DDERR_EXCLUSIVEHELD);
 }
 
-TEST_F(modetests, Depth15And16PickTheirMasks) {
+TEST_F(DisplayMode, Depth15And16PickTheirMasks) {
     struct maskcase {
         int32_t bits;
         uint32_t red, green, blue;
@@ -131,7 +131,7 @@ TEST_F(modetests, Depth15And16PickTheirMasks) {
     EXPECT_EQ(ddsetdisplaymode(device, 640, 480, 15), DD_OK);
 }
 
-TEST_F(modetests, ScreenHooksFollowTheExclusiveLevel) {
+TEST_F(DisplayMode, ScreenHooksFollowTheExclusiveLevel) {
     dddevice* device = opendevice();
     int32_t width = 0;
     int32_t height = 0;

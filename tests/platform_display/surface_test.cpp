@@ -4,14 +4,14 @@
 
 namespace {
 
-using surfacetests = displaytest;
+using DisplaySurface = DisplayTest;
 
 struct depthcase {
     int32_t depth;
     int32_t bytes;
 };
 
-TEST_F(surfacetests, LockGivesPointerAndPaddedPitchAtEveryDepth) {
+TEST_F(DisplaySurface, LockGivesPointerAndPaddedPitchAtEveryDepth) {
     for (const depthcase c : {depthcase{8, 1}, {15, 2}, {16, 2}, {24, 3}, {32, 4}}) {
         SCOPED_TRACE(c.depth);
         ASSERT_EQ(ddsetdesktopdepth(320, 200, c.depth), DD_OK);
@@ -24,13 +24,14 @@ TEST_F(surfacetests, LockGivesPointerAndPaddedPitchAtEveryDepth) {
         EXPECT_EQ(description.height, 7);
         EXPECT_GT(description.pitch, 30 * c.bytes);
         EXPECT_EQ(description.pitch % 8, 0);
-        EXPECT_EQ(int32_t(description.pixelformat.bitcount), c.bytes * 8);
+        EXPECT_EQ(static_cast<int32_t>(description.pixelformat.bitcount), c.bytes * 8);
         EXPECT_EQ(description.flags & (DDSD_PITCH | DDSD_SURFACEPOINTER),
                   DDSD_PITCH | DDSD_SURFACEPOINTER);
         // Every row, up to the padding, belongs to the surface (ASan watches the edges).
         uint8_t* pixels = static_cast<uint8_t*>(description.surface);
         for (int32_t y = 0; y < 7; ++y) {
-            std::memset(pixels + y * description.pitch, 0x40 + y, size_t(description.pitch));
+            std::memset(pixels + y * description.pitch, 0x40 + y,
+                        static_cast<size_t>(description.pitch));
         }
         EXPECT_EQ(ddlock(surface, nullptr, &description, DDLOCK_WAIT), DDERR_SURFACEBUSY);
         ASSERT_EQ(ddunlock(surface, pixels), DD_OK);
@@ -44,7 +45,7 @@ TEST_F(surfacetests, LockGivesPointerAndPaddedPitchAtEveryDepth) {
     }
 }
 
-TEST_F(surfacetests, LockRefusesBadArguments) {
+TEST_F(DisplaySurface, LockRefusesBadArguments) {
     dddevice* device = opendevice();
     ddsurface* surface = makeoffscreen(device, 8, 8);
     ddsurfacedesc description = describe(0, 0);
@@ -61,7 +62,7 @@ TEST_F(surfacetests, LockRefusesBadArguments) {
     EXPECT_EQ(ddunlock(surface, description.surface), DD_OK);
 }
 
-TEST_F(surfacetests, WindowedPrimaryIsTheDesktop) {
+TEST_F(DisplaySurface, WindowedPrimaryIsTheDesktop) {
     dddevice* device = opendevice();
     ddsurface* primary = makeprimary(device);
     ddsurface* offscreen = makeoffscreen(device, 16, 16);
@@ -85,7 +86,7 @@ TEST_F(surfacetests, WindowedPrimaryIsTheDesktop) {
     EXPECT_EQ(ddscreenchanges(), before + 1);
 }
 
-TEST_F(surfacetests, FlipSwapsTheChainsMemory) {
+TEST_F(DisplaySurface, FlipSwapsTheChainsMemory) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 640, 480, 32, 1);
     ddsurface* back = backbuffer(front);
@@ -125,7 +126,7 @@ TEST_F(surfacetests, FlipSwapsTheChainsMemory) {
     ASSERT_EQ(ddunlock(back, nullptr), DD_OK);
 }
 
-TEST_F(surfacetests, TwoBackBuffersRotateAndFlipToGdiBringsTheFirstBack) {
+TEST_F(DisplaySurface, TwoBackBuffersRotateAndFlipToGdiBringsTheFirstBack) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 320, 240, 32, 2);
     ddsurface* back1 = backbuffer(front);
@@ -154,7 +155,7 @@ TEST_F(surfacetests, TwoBackBuffersRotateAndFlipToGdiBringsTheFirstBack) {
     EXPECT_EQ(readback(0, 0, 1, 1)[0], 10u);
 }
 
-TEST_F(surfacetests, LostSurfacesFailLockFlipAndBltUntilRestored) {
+TEST_F(DisplaySurface, LostSurfacesFailLockFlipAndBltUntilRestored) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 640, 480, 32, 1);
     ddsurface* back = backbuffer(front);
@@ -191,7 +192,7 @@ TEST_F(surfacetests, LostSurfacesFailLockFlipAndBltUntilRestored) {
     EXPECT_EQ(ddflip(front, nullptr, DDFLIP_WAIT), DD_OK);
 }
 
-TEST_F(surfacetests, ModeChangeLosesSurfacesMadeBefore) {
+TEST_F(DisplaySurface, ModeChangeLosesSurfacesMadeBefore) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 640, 480, 32, 1);
     ASSERT_EQ(ddsetdisplaymode(device, 640, 480, 32), DD_OK);
@@ -200,7 +201,7 @@ TEST_F(surfacetests, ModeChangeLosesSurfacesMadeBefore) {
     EXPECT_EQ(ddislost(front), DDERR_SURFACELOST);
 }
 
-TEST_F(surfacetests, StillDrawingIsReturnedForTheInjectedNumberOfCalls) {
+TEST_F(DisplaySurface, StillDrawingIsReturnedForTheInjectedNumberOfCalls) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 640, 480, 32, 1);
     ddsurface* back = backbuffer(front);
@@ -216,7 +217,7 @@ TEST_F(surfacetests, StillDrawingIsReturnedForTheInjectedNumberOfCalls) {
     EXPECT_EQ(ddflip(front, nullptr, DDFLIP_WAIT), DD_OK);
 }
 
-TEST_F(surfacetests, DeviceContextGivesTheSurfaceMemoryAndBlocksLocks) {
+TEST_F(DisplaySurface, DeviceContextGivesTheSurfaceMemoryAndBlocksLocks) {
     dddevice* device = opendevice();
     ddsurface* surface = makeoffscreen(device, 20, 10);
     ddsurface* other = makeoffscreen(device, 20, 10);
@@ -245,7 +246,7 @@ TEST_F(surfacetests, DeviceContextGivesTheSurfaceMemoryAndBlocksLocks) {
     EXPECT_EQ(ddreleasedc(other, otherdc), DD_OK);
 }
 
-TEST_F(surfacetests, CreationRules) {
+TEST_F(DisplaySurface, CreationRules) {
     dddevice* device = nullptr;
     ASSERT_EQ(ddcreate(&device), DD_OK);
     ddsurface* surface = nullptr;
@@ -291,7 +292,7 @@ TEST_F(surfacetests, CreationRules) {
     EXPECT_EQ(ddgetattachedsurface(offscreen, DDSCAPS_BACKBUFFER, &front), DDERR_NOTFOUND);
 }
 
-TEST_F(surfacetests, ReleaseTakesDependentsAlong) {
+TEST_F(DisplaySurface, ReleaseTakesDependentsAlong) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 640, 480, 32, 2);
     ddsurface* back = backbuffer(front);

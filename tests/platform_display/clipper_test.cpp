@@ -4,17 +4,17 @@
 
 namespace {
 
-class clippertests : public displaytest {
+class DisplayClipper : public DisplayTest {
   protected:
     void SetUp() override {
-        displaytest::SetUp();
+        DisplayTest::SetUp();
         device = opendevice();
         ASSERT_EQ(ddcreateclipper(device, 0, &clipper), DD_OK);
         ASSERT_EQ(ddsetclipperwindow(clipper, 0, testwindowhandle()), DD_OK);
     }
     void TearDown() override {
         ddsetcovers(nullptr, 0);
-        displaytest::TearDown();
+        DisplayTest::TearDown();
     }
 
     // Fetches the clip list as its rectangles, after checking the header bytes.
@@ -53,7 +53,7 @@ bool same(const std::vector<rect32>& a, const std::vector<rect32>& b) {
     return true;
 }
 
-TEST_F(clippertests, SizeQueryThenRegionDataBytes) {
+TEST_F(DisplayClipper, SizeQueryThenRegionDataBytes) {
     placetestwindow(windowplacement{100, 80, 10, 20, 0});
     uint32_t size = 0;
     ASSERT_EQ(ddgetcliplist(clipper, nullptr, nullptr, &size), DD_OK);
@@ -68,7 +68,7 @@ TEST_F(clippertests, SizeQueryThenRegionDataBytes) {
     EXPECT_EQ(buffer, expected);
 }
 
-TEST_F(clippertests, RectanglesForEachPlacement) {
+TEST_F(DisplayClipper, RectanglesForEachPlacement) {
     struct clipcase {
         const char* name;
         windowplacement window;
@@ -101,13 +101,13 @@ TEST_F(clippertests, RectanglesForEachPlacement) {
     for (const clipcase& c : cases) {
         SCOPED_TRACE(c.name);
         placetestwindow(c.window);
-        ASSERT_EQ(ddsetcovers(c.covers.data(), int32_t(c.covers.size())), DD_OK);
+        ASSERT_EQ(ddsetcovers(c.covers.data(), static_cast<int32_t>(c.covers.size())), DD_OK);
         const std::vector<rect32> rects = fetch();
         EXPECT_TRUE(same(rects, c.expected)) << rects.size() << " rectangles";
     }
 }
 
-TEST_F(clippertests, BoundsCoverEveryRectangle) {
+TEST_F(DisplayClipper, BoundsCoverEveryRectangle) {
     const rect32 cover{120, 60, 140, 80};
     ASSERT_EQ(ddsetcovers(&cover, 1), DD_OK);
     uint32_t size = 0;
@@ -122,7 +122,7 @@ TEST_F(clippertests, BoundsCoverEveryRectangle) {
     EXPECT_EQ(bounds[3], 98);
 }
 
-TEST_F(clippertests, TooSmallBufferIsRefusedAndLeftAlone) {
+TEST_F(DisplayClipper, TooSmallBufferIsRefusedAndLeftAlone) {
     const rect32 cover{120, 60, 140, 80};
     ASSERT_EQ(ddsetcovers(&cover, 1), DD_OK);
     std::vector<uint8_t> buffer(64, 0xCC);
@@ -132,7 +132,7 @@ TEST_F(clippertests, TooSmallBufferIsRefusedAndLeftAlone) {
     EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0xCC));
 }
 
-TEST_F(clippertests, RefusedArguments) {
+TEST_F(DisplayClipper, RefusedArguments) {
     uint32_t size = 0;
     const rect32 area{0, 0, 10, 10};
     EXPECT_EQ(ddgetcliplist(clipper, &area, nullptr, &size), DDERR_INVALIDPARAMS);

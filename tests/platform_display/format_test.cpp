@@ -1,14 +1,12 @@
-// Desktop formats: the pixel format record and depth query per desktop depth, the
-// environment setting, and what readscreen makes of each format, 8 bits through palettes.
-#include <cstdlib>
-
+// Desktop formats: the pixel format record and depth query per desktop depth, and what
+// readscreen makes of each format, 8 bits through palettes.
 #include "displayfixture.h"
 
 namespace {
 
-using formattests = displaytest;
+using DisplayFormat = DisplayTest;
 
-TEST_F(formattests, PixelFormatRecordAndDepthForEachDesktop) {
+TEST_F(DisplayFormat, PixelFormatRecordAndDepthForEachDesktop) {
     struct formatcase {
         int32_t depth;
         int32_t reported;
@@ -43,48 +41,6 @@ TEST_F(formattests, PixelFormatRecordAndDepthForEachDesktop) {
     }
 }
 
-TEST_F(formattests, EnvironmentChoosesTheDesktopDepth) {
-    struct envcase {
-        const char* value; // null: unset
-        int32_t bits;
-        uint32_t green;
-        bool warns;
-    };
-    const envcase cases[] = {
-        {nullptr, 32, 0x00FF00, false}, {"8", 8, 0, false},          {"15", 16, 0x03E0, false},
-        {"16", 16, 0x07E0, false},      {"24", 24, 0x00FF00, false}, {"32", 32, 0x00FF00, false},
-        {"12", 32, 0x00FF00, true},     {"", 32, 0x00FF00, true},    {"16x", 32, 0x00FF00, true},
-    };
-    setheadlessscreensize(333, 222);
-    for (const envcase& c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            setenv("QUORVEX_DESKTOP_BITS", c.value, 1);
-        } else {
-            unsetenv("QUORVEX_DESKTOP_BITS");
-        }
-        ddresetdisplay();
-        testing::internal::CaptureStderr();
-        const int32_t bits = dddesktopbits();
-        const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(bits, c.bits);
-        EXPECT_EQ(warning.empty(), !c.warns) << warning;
-        if (c.warns) {
-            EXPECT_NE(warning.find("QUORVEX_DESKTOP_BITS"), std::string::npos);
-            EXPECT_EQ(warning.find('\n'), warning.size() - 1);
-        }
-        dddevice* device = opendevice();
-        ddsurface* primary = makeprimary(device);
-        ddsurfacedesc d = describe(0, 0);
-        ASSERT_EQ(ddlock(primary, nullptr, &d, DDLOCK_WAIT), DD_OK);
-        EXPECT_EQ(d.pixelformat.greenmask, c.green);
-        EXPECT_EQ(d.width, 333);
-        EXPECT_EQ(d.height, 222);
-        ASSERT_EQ(ddunlock(primary, nullptr), DD_OK);
-    }
-    unsetenv("QUORVEX_DESKTOP_BITS");
-}
-
 // Writes raw pixel values along the top row of the desktop and reads them back as RGB.
 std::vector<uint32_t> showraw(int32_t depth, const std::vector<uint32_t>& values) {
     EXPECT_EQ(ddsetdesktopdepth(64, 8, depth), DD_OK);
@@ -92,18 +48,18 @@ std::vector<uint32_t> showraw(int32_t depth, const std::vector<uint32_t>& values
     EXPECT_EQ(ddcreate(&device), DD_OK);
     int32_t pitch = 0;
     uint8_t* desktop = dddesktoppixels(&pitch);
-    const size_t bytes = size_t(depth + 7) / 8;
+    const size_t bytes = static_cast<size_t>(depth + 7) / 8;
     for (size_t i = 0; i < values.size(); ++i) {
         std::memcpy(desktop + i * bytes, &values[i], bytes);
     }
     std::vector<uint32_t> out(values.size());
-    EXPECT_EQ(activedisplayhooks.readscreen(0, 0, int32_t(values.size()), 1, out.data(),
-                                            int32_t(values.size()) * 4),
+    EXPECT_EQ(activedisplayhooks.readscreen(0, 0, static_cast<int32_t>(values.size()), 1,
+                                            out.data(), static_cast<int32_t>(values.size()) * 4),
               DD_OK);
     return out;
 }
 
-TEST_F(formattests, ReadscreenConvertsEveryDepthToRgb) {
+TEST_F(DisplayFormat, ReadscreenConvertsEveryDepthToRgb) {
     struct convertcase {
         int32_t depth;
         std::vector<uint32_t> raw, rgb;
@@ -130,7 +86,7 @@ TEST_F(formattests, ReadscreenConvertsEveryDepthToRgb) {
     }
 }
 
-TEST_F(formattests, ReadscreenClipsToTheScreenAndChecksItsArguments) {
+TEST_F(DisplayFormat, ReadscreenClipsToTheScreenAndChecksItsArguments) {
     ASSERT_EQ(ddsetdesktopdepth(4, 3, 32), DD_OK);
     dddevice* device = nullptr;
     ASSERT_EQ(ddcreate(&device), DD_OK);
@@ -138,7 +94,7 @@ TEST_F(formattests, ReadscreenClipsToTheScreenAndChecksItsArguments) {
     uint8_t* desktop = dddesktoppixels(&pitch);
     for (int32_t y = 0; y < 3; ++y) {
         for (int32_t x = 0; x < 4; ++x) {
-            setword(desktop, pitch, x, y, uint32_t(y * 10 + x));
+            setword(desktop, pitch, x, y, static_cast<uint32_t>(y * 10 + x));
         }
     }
     // A 4x4 area from (-1, 1): column 0 and row 2 and 3 of the area lie off the screen.
@@ -155,12 +111,13 @@ TEST_F(formattests, ReadscreenClipsToTheScreenAndChecksItsArguments) {
 std::vector<ddpaletteentry> greys() {
     std::vector<ddpaletteentry> entries(256);
     for (int32_t i = 0; i < 256; ++i) {
-        entries[size_t(i)] = ddpaletteentry{uint8_t(i), uint8_t(i), uint8_t(255 - i), 0};
+        entries[static_cast<size_t>(i)] = ddpaletteentry{
+            static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 0};
     }
     return entries;
 }
 
-TEST_F(formattests, EightBitDesktopShowsThroughTheAttachedPalette) {
+TEST_F(DisplayFormat, EightBitDesktopShowsThroughTheAttachedPalette) {
     ASSERT_EQ(ddsetdesktopdepth(64, 8, 8), DD_OK);
     dddevice* device = opendevice();
     ddsurface* primary = makeprimary(device);
@@ -197,7 +154,7 @@ TEST_F(formattests, EightBitDesktopShowsThroughTheAttachedPalette) {
     EXPECT_EQ(readback(0, 0, 1, 1)[0], 0x00002455u);
 }
 
-TEST_F(formattests, FullScreenEightBitChainShowsTheFrontThroughItsPalette) {
+TEST_F(DisplayFormat, FullScreenEightBitChainShowsTheFrontThroughItsPalette) {
     dddevice* device = nullptr;
     ddsurface* front = makechain(&device, 320, 200, 8, 1);
     ddsurface* back = backbuffer(front);
