@@ -38,7 +38,6 @@ constexpr int32_t DSBVOLUME_MIN = -10000; // silence
 constexpr int32_t DSBVOLUME_MAX = 0;
 
 constexpr uint16_t DSFORMAT_PCM = 1;
-constexpr uint32_t DSBUFFERDESC_SIZE = 20;  // the value callers put in dsbufferdesc::size
 constexpr uint32_t DSBSIZE_MAX = 16u << 20; // largest secondary buffer in bytes
 
 // The output every device mixes to.
@@ -57,13 +56,21 @@ struct dswaveformat {
     uint16_t extrasize;     // 0; not examined
 };
 
+// The value callers put in dsbufferdesc::size: the record's size with a 32-bit pointer, as the
+// sound code has always passed it. Never write sizeof(dsbufferdesc) there: with 64-bit
+// pointers the record takes 24 bytes, and dscreatebuffer refuses any size but this one.
+constexpr uint32_t DSBUFFERDESC_SIZE = 20;
+
 struct dsbufferdesc {
-    uint32_t size;              // DSBUFFERDESC_SIZE
+    uint32_t size;              // DSBUFFERDESC_SIZE, not sizeof
     uint32_t flags;             // DSBCAPS_*
     uint32_t bufferbytes;       // 0 for the primary buffer
     uint32_t reserved;          // 0
     const dswaveformat* format; // none for the primary buffer
 };
+// Holds the comment above true: a change to the record must look at the constant again.
+static_assert(sizeof(dsbufferdesc) == (sizeof(void*) == 8 ? 24 : DSBUFFERDESC_SIZE),
+              "dsbufferdesc changed: check DSBUFFERDESC_SIZE");
 
 // Opaque handles; nothing reads through them. A released handle is refused with
 // DSERR_INVALIDPARAM, also after its table slot has taken a new device or buffer.

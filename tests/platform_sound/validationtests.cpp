@@ -21,11 +21,16 @@ TEST_F(soundvalidation, descriptorsAndFormatsAreChecked) {
         return format;
     };
     const std::vector<desccase> cases{
-        {"good", 20, DSBCAPS_GETCURRENTPOSITION2, 16384, 0, true, good, DS_OK},
+        {"good", DSBUFFERDESC_SIZE, DSBCAPS_GETCURRENTPOSITION2, 16384, 0, true, good, DS_OK},
         {"stream flags", 20, 0x00018008, 65536, 0, true, good, DS_OK},
         {"slowest 8-bit mono, one byte", 20, 0, 1, 0, true, pcmformat(1, 8, 100), DS_OK},
         {"fastest", 20, 0, 4, 0, true, pcmformat(2, 16, 200000), DS_OK},
-        {"size 24", 24, 0, 16384, 0, true, good, DSERR_INVALIDPARAM},
+        // sizeof(dsbufferdesc) is 24 with 64-bit pointers; only the constant is taken.
+        {"sizeof the record", static_cast<uint32_t>(sizeof(dsbufferdesc)), 0, 16384, 0, true, good,
+         DSERR_INVALIDPARAM},
+        {"primary, sizeof the record", static_cast<uint32_t>(sizeof(dsbufferdesc)),
+         DSBCAPS_PRIMARYBUFFER, 0, 0, false, good, DSERR_INVALIDPARAM},
+        {"size 0", 0, 0, 16384, 0, true, good, DSERR_INVALIDPARAM},
         {"reserved", 20, 0, 16384, 1, true, good, DSERR_INVALIDPARAM},
         {"unknown flag", 20, 2, 16384, 0, true, good, DSERR_INVALIDPARAM},
         {"no format", 20, 0, 16384, 0, false, good, DSERR_INVALIDPARAM},
