@@ -1,7 +1,6 @@
 // Test machine, device fixture and WAVE builders for the sound tests.
 #include "soundtestsupport.h"
 
-#include "platform/core/testing/coretesting.h"
 #include "platform/sound/testing/soundtesting.h"
 
 #include <cstdio>
@@ -31,9 +30,7 @@ void append16(std::vector<uint8_t>& out, uint16_t value) {
 void usetestmachine(int32_t soundoutput) {
     const syssetup setup{SYSMACHINE_HEADLESS, soundoutput, 0, SYSCLOCK_AUTO};
     ASSERT_EQ(syssetplatform(setup), 0);
-    ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
-    const int32_t outputs[] = {DSOUTPUT_DEFAULT, DSOUTPUT_SDL, DSOUTPUT_SILENT, DSOUTPUT_HEADLESS};
-    ASSERT_EQ(dsselectoutput(outputs[soundoutput]), DS_OK);
+    ASSERT_EQ(dsselectoutput(DSOUTPUT_DEFAULT), DS_OK);
 }
 
 windowhandle testwindow() {

@@ -1,0 +1,164 @@
+// The mixing pass over the ring: silence without voices, the threshold, voices mixed across
+// passes exactly as the arithmetic says, saturation, the end of a sound and stopping.
+#include "platform/sound/testing/soundtesting.h"
+#include "soundtestsupport.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using MixSound = soundfixture;
+
+const char* imagename(const std::vector<uint8_t>& image) {
+    return reinterpret_cast<const char*>(image.data());
+}
+
+std::vector<int16_t> noise(uint32_t seed, size_t count) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> value(-20000, 20000);
+    std::vector<int16_t> samples(count);
+    for (int16_t& sample : samples) {
+        sample = static_cast<int16_t>(value(random));
+    }
+    return samples;
+}
+
+// Plays frames output frames in steps of at most chunk, mixing with minbytes after each step,
+// and returns what the output played.
+std::vector<int16_t> playandmix(int32_t frames, int32_t chunk, int32_t minbytes) {
+    std::vector<int16_t> played(2 * static_cast<size_t>(frames));
+    for (int32_t done = 0; done < frames;) {
+        const int32_t count = std::min(chunk, frames - done);
+        EXPECT_EQ(dsstepoutput(sounddevice, count, played.data() + 2 * done), DS_OK);
+        mixsound(minbytes);
+        done += count;
+    }
+    return played;
+}
+
+} // namespace
+
+TEST_F(MixSound, WithoutVoicesWritesSilenceOverExactlyTheFreeSpan) {
+    struct passcase {
+        int32_t frames;
+        int32_t minbytes;
+    };
+    // The second pass wraps around the ring's end.
+    for (const passcase& pass : {passcase{1000, 256}, passcase{4000, 8192}}) {
+        fillring(0x55);
+        const uint32_t from = static_cast<uint32_t>(mixcursor) & MIXBUFFER_MASK;
+        stepoutput(pass.frames);
+        const uint32_t play = ringplay();
+        mixsound(pass.minbytes);
+        EXPECT_EQ(mixcursor, static_cast<int32_t>(play));
+        const std::vector<uint8_t> ring = readring(0, MIXBUFFER_BYTES);
+        for (uint32_t byte = 0; byte < MIXBUFFER_BYTES; ++byte) {
+            const bool mixed = ((byte - from) & MIXBUFFER_MASK) < ((play - from) & MIXBUFFER_MASK);
+            ASSERT_EQ(ring[byte], mixed ? 0 : 0x55) << "byte " << byte << " pass " << pass.frames;
+        }
+    }
+}
+
+TEST_F(MixSound, MixesOnlyFromTheThresholdOn) {
+    stepoutput(1000);
+    const int32_t play = static_cast<int32_t>(ringplay());
+    fillring(0x55);
+    mixcursor = play - 255;
+    mixsound(256);
+    EXPECT_EQ(mixcursor, play - 255);
+    EXPECT_EQ(readring(0, MIXBUFFER_BYTES), std::vector<uint8_t>(MIXBUFFER_BYTES, 0x55));
+    mixcursor = play - 256;
+    mixsound(256);
+    EXPECT_EQ(mixcursor, play);
+    const std::vector<uint8_t> ring = readring(0, MIXBUFFER_BYTES);
+    EXPECT_EQ(std::count(ring.begin(), ring.end(), 0), 256); // 64 frames
+}
+
+TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
+    const std::vector<int16_t> samples = noise(1, 30000);
+    const std::vector<uint8_t> image = simplewave(samples);
+    // Nothing is queued yet, so the voice starts at ring frame 0 and is heard one ring later.
+    startsound(imagename(image), 100, 1.0f, nullptr, sndmemory);
+    ASSERT_EQ(voicecount, 1);
+    ASSERT_EQ(voicetable[0].step, 1023);
+    const soundclip* clip = clipofsamples(voicetable[0].data);
+    // Uneven steps and both thresholds: the passes meet the ring's end at different places.
+    std::vector<int16_t> played = playandmix(5000, 700, 256);
+    const std::vector<int16_t> more = playandmix(30000, 2100, 8192);
+    played.insert(played.end(), more.begin(), more.end());
+    for (size_t frame = 0; frame + MIXFRAMES < played.size() / 2; ++frame) {
+        const int32_t expected = referencevalue(clip, static_cast<int64_t>(frame) * 1023,
+                                                32767 << 16, cubictable.data(), false);
+        const size_t at = 2 * (frame + MIXFRAMES);
+        ASSERT_EQ(played[at], expected) << "voice frame " << frame;
+        ASSERT_EQ(played[at + 1], expected) << "voice frame " << frame;
+    }
+    EXPECT_EQ(voicecount, 0); // 30000 samples ended within the 35000 frames
+}
+
+TEST_F(MixSound, LoudVoicesSaturate) {
+    const std::vector<uint8_t> high = simplewave(std::vector<int16_t>(20000, 32767));
+    const std::vector<uint8_t> low = simplewave(std::vector<int16_t>(20000, -32768));
+    for (const std::vector<uint8_t>* image : {&high, &low}) {
+        for (int32_t i = 0; i < 8; ++i) {
+            startsound(imagename(*image), 100, 1.0f, nullptr, sndmemory);
+        }
+        stepoutput(2048);
+        mixsound(8192);
+        const std::vector<uint8_t> ring = readring(0, 8192);
+        std::vector<int16_t> values(4096);
+        std::memcpy(values.data(), ring.data(), ring.size());
+        const int16_t limit = image == &high ? 32767 : -32768;
+        EXPECT_EQ(values, std::vector<int16_t>(4096, limit));
+        // A fresh device and ring for the next image.
+        ASSERT_EQ(initdirectsound(), 0);
+        mixcursor = 0;
+    }
+}
+
+TEST_F(MixSound, SoundEndsInThePassWhereBothEarsPassItsEnd) {
+    const std::vector<uint8_t> image = simplewave(std::vector<int16_t>(100, 1000));
+    // A factor just above 1 gives step 1024.
+    startsound(imagename(image), 100, 1.0001f, nullptr, sndmemory);
+    ASSERT_EQ(voicecount, 1);
+    ASSERT_EQ(voicetable[0].step, 1024);
+    soundclip* clip = clipofsamples(voicetable[0].data);
+    EXPECT_EQ(clip->usecount, 1);
+    stepoutput(64);
+    mixsound(256);
+    EXPECT_EQ(voicecount, 1);
+    EXPECT_EQ(voicetable[0].posl, 64 * 1024);
+    stepoutput(36);
+    mixsound(4);
+    EXPECT_EQ(voicecount, 0);
+    EXPECT_EQ(clip->usecount, 0);
+}
+
+TEST_F(MixSound, StoppingVoiceFadesOverOnePassAndEnds) {
+    std::vector<uint8_t> image =
+        waveimage({fmtchunk(20, 1, 1, 44100, 16, 0),
+                   wavechunk("data", pcm16bytes(std::vector<int16_t>(500, 20000)))});
+    const float where[3] = {0.0f, 0.0f, 0.0f};
+    startsound(imagename(image), 100, 1.0f, where, sndmemory | sndloop);
+    ASSERT_EQ(voicecount, 1);
+    soundclip* clip = clipofsamples(voicetable[0].data);
+    stepoutput(1024);
+    mixsound(256);
+    controlsound(where, SOUND_STOP);
+    ASSERT_EQ(voicecount, 1);
+    EXPECT_NE(voicetable[0].flags & sndstopping, 0u);
+    const uint32_t from = ringplay();
+    stepoutput(1024);
+    mixsound(256);
+    EXPECT_EQ(voicecount, 0);
+    EXPECT_EQ(clip->usecount, 0);
+    const std::vector<uint8_t> ring = readring(from, 4096);
+    std::vector<int16_t> values(2048);
+    std::memcpy(values.data(), ring.data(), ring.size());
+    EXPECT_GT(values[0], 9000);
+    for (size_t i = 2; i < values.size(); ++i) {
+        ASSERT_LE(values[i], values[i - 2]) << "sample " << i;
+    }
+    EXPECT_LT(values[values.size() - 2], 100);
+}
