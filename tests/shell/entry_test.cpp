@@ -1,0 +1,355 @@
+// The process entry on the headless machine. The device routines are wrapped at link time
+// (-Wl,--wrap, see CMakeLists.txt) so that the order of the shell's calls can be read back.
+#include <gtest/gtest.h>
+
+#include "input/input.h"
+#include "platform/core/testing/coretesting.h"
+#include "platform/display/testing/displaytesting.h"
+#include "platform/input/testing/inputtesting.h"
+#include "platform/kernel/testing/kerneltesting.h"
+#include "shell/apphooks.h"
+#include "shell/keyqueue.h"
+#include "shell/shell.h"
+#include "shell/shellstate.h"
+#include "shell/windowproc.h"
+#include "tests/shell/testapp.h"
+#include "video/video.h"
+
+#include <cfenv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Calls made by the shell itself; calls the wrapped routines make among themselves are not
+// listed.
+std::vector<std::string> calls;
+int32_t depth = 0;
+int32_t mixcalls = 0;
+windowhandle destroyed = nullptr;
+// The window as the first device saw it.
+rect32 placement{};
+uint32_t placedstyle = 0;
+uint32_t placedexstyle = 0;
+
+template <typename routine, typename... arguments>
+auto logged(const char* name, routine real, arguments... args) {
+    if (depth == 0) {
+        calls.emplace_back(name);
+    }
+    ++depth;
+    struct leave {
+        ~leave() { --depth; }
+    } guard;
+    return real(args...);
+}
+
+} // namespace
+
+// The wrapped routines, by their linker names.
+extern "C" {
+int32_t __real__Z15initdirectinputP14platformwindow(windowhandle window);
+int32_t __real__Z12initkeyboardP14platformwindow(windowhandle window);
+int32_t __real__Z9initmouseP14platformwindow(windowhandle window);
+int32_t __real__Z14initdirectdrawiii(int32_t width, int32_t height, int32_t bits);
+void __real__Z16closedirectinputv();
+void __real__Z13closekeyboardv();
+void __real__Z10closemousev();
+void __real__Z17releasedirectdrawv();
+int32_t __real__Z15initdirectsoundv();
+void __real__Z17uninitdirectsoundv();
+int32_t __real__Z13destroywindowP14platformwindow(windowhandle window);
+void __real__Z8mixsoundi(int32_t minbytes);
+
+int32_t __wrap__Z15initdirectinputP14platformwindow(windowhandle window) {
+    getwindowrect(window, &placement);
+    placedstyle = static_cast<uint32_t>(getwindowlong(window, GWL_STYLE));
+    placedexstyle = static_cast<uint32_t>(getwindowlong(window, GWL_EXSTYLE));
+    return logged("initdirectinput", __real__Z15initdirectinputP14platformwindow, window);
+}
+int32_t __wrap__Z12initkeyboardP14platformwindow(windowhandle window) {
+    return logged("initkeyboard", __real__Z12initkeyboardP14platformwindow, window);
+}
+int32_t __wrap__Z9initmouseP14platformwindow(windowhandle window) {
+    return logged("initmouse", __real__Z9initmouseP14platformwindow, window);
+}
+int32_t __wrap__Z14initdirectdrawiii(int32_t width, int32_t height, int32_t bits) {
+    return logged("initdirectdraw", __real__Z14initdirectdrawiii, width, height, bits);
+}
+void __wrap__Z16closedirectinputv() {
+    logged("closedirectinput", __real__Z16closedirectinputv);
+}
+void __wrap__Z13closekeyboardv() {
+    logged("closekeyboard", __real__Z13closekeyboardv);
+}
+void __wrap__Z10closemousev() {
+    logged("closemouse", __real__Z10closemousev);
+}
+void __wrap__Z17releasedirectdrawv() {
+    logged("releasedirectdraw", __real__Z17releasedirectdrawv);
+}
+int32_t __wrap__Z15initdirectsoundv() {
+    return logged("initdirectsound", __real__Z15initdirectsoundv);
+}
+void __wrap__Z17uninitdirectsoundv() {
+    logged("uninitdirectsound", __real__Z17uninitdirectsoundv);
+}
+int32_t __wrap__Z13destroywindowP14platformwindow(windowhandle window) {
+    destroyed = window;
+    return logged("destroywindow", __real__Z13destroywindowP14platformwindow, window);
+}
+// Counted only: the sound thread calls it too.
+void __wrap__Z8mixsoundi(int32_t minbytes) {
+    if (soundlock) {
+        // The caller holds the lock: a zero wait on it from here is re-entrant and succeeds.
+        EXPECT_EQ(syswaitmutex(soundlock, 0), SYSWAIT_OBJECT0);
+        sysreleasemutex(soundlock);
+    }
+    __atomic_add_fetch(&mixcalls, 1, __ATOMIC_SEQ_CST);
+    __real__Z8mixsoundi(minbytes);
+}
+}
+
+namespace {
+
+const std::vector<std::string> bringup = {"initdirectinput", "initkeyboard", "initmouse",
+                                          "initdirectdraw"};
+const std::vector<std::string> teardown = {"uninitdirectsound", "releasedirectdraw",
+                                           "closemouse",        "closekeyboard",
+                                           "closedirectinput",  "destroywindow"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Entry : testing::Test {
+    void SetUp() override {
+        resetheadless();
+        ddresetdisplay();
+        ditestreset();
+        sysresetfaults();
+        resettestapp();
+        calls.clear();
+        mixcalls = 0;
+        destroyed = nullptr;
+        placement = rect32{};
+        keyqueuewrite = keyqueuepublished = keyqueueread = 0;
+        quitstate.store(0);
+        exitcode = 0;
+        appactive = 1;
+        runinactive = 0;
+        mainwindow = nullptr;
+    }
+    void TearDown() override { sysresetfaults(); }
+    static int32_t run(const char* commandline = "") {
+        std::string line = commandline;
+        return winmain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+    }
+    static int32_t boxes() {
+        headlessbox box{};
+        getheadlessmessagebox(&box);
+        return box.count;
+    }
+};
+
+TEST_F(Entry, RunsUntilTheCloseAndTearsDownInOrder) {
+    EXPECT_EQ(run("a  b\tc"), 0);
+    EXPECT_EQ(testapp.arguments, (std::vector<std::string>{"exe", "a", "b", "c"}));
+    EXPECT_EQ(testapp.frames, 1);
+    EXPECT_EQ(testapp.quits, 1);
+    EXPECT_EQ(calls, joined(joined(bringup, {"initdirectsound"}), teardown));
+    EXPECT_EQ(quitstate.load(), 2);
+    EXPECT_EQ(soundlock, nullptr);
+    EXPECT_FALSE(iswindow(destroyed));
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_GT(mixcalls, 0);
+}
+
+TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
+    struct row {
+        int32_t point;
+        int32_t skip;
+        const char* text;
+        std::vector<std::string> calls;
+    };
+    constexpr int32_t code = static_cast<int32_t>(0x80D10004u);
+    const std::vector<row> rows = {
+        {DIFAULT_CREATE,
+         0,
+         "initdirectinput failed: 80d10004\n",
+         {"initdirectinput", "destroywindow"}},
+        {DIFAULT_CREATEDEVICE,
+         0,
+         "initdirectinput(keyboard) failed: 80d10004\n",
+         {"initdirectinput", "initkeyboard", "closedirectinput", "destroywindow"}},
+        {DIFAULT_CREATEDEVICE,
+         1,
+         "initdirectinput(mouse) failed: 80d10004\n",
+         {"initdirectinput", "initkeyboard", "initmouse", "closekeyboard", "closedirectinput",
+          "destroywindow"}},
+        {DDFAULT_CREATE,
+         0,
+         "initdirectdraw failed: 0x80d10004",
+         {"initdirectinput", "initkeyboard", "initmouse", "initdirectdraw", "closemouse",
+          "closekeyboard", "closedirectinput", "destroywindow"}},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        ASSERT_EQ(sysarmfault(r.point, code, r.skip, 1), 0);
+        EXPECT_EQ(run(), 0) << r.text;
+        EXPECT_EQ(calls, r.calls) << r.text;
+        headlessbox box{};
+        getheadlessmessagebox(&box);
+        EXPECT_EQ(box.count, 1) << r.text;
+        EXPECT_STREQ(box.text, r.text);
+        EXPECT_STREQ(box.caption, "ERROR");
+        EXPECT_EQ(box.owner, destroyed);
+        // Nothing is left: no window, class, device, frame or hook call.
+        EXPECT_FALSE(iswindow(destroyed));
+        windowclass cls{0, windowproc, nullptr, 0, 0, testapp.title};
+        EXPECT_GT(registerwindowclass(&cls), 0) << r.text;
+        EXPECT_EQ(inputobject, nullptr);
+        EXPECT_EQ(keyboarddevice, nullptr);
+        EXPECT_EQ(mousedevice, nullptr);
+        EXPECT_EQ(ddobject, nullptr);
+        EXPECT_EQ(memframe, nullptr);
+        EXPECT_EQ(testapp.frames, 0);
+        EXPECT_EQ(testapp.quits, 0);
+        EXPECT_EQ(soundlock, nullptr);
+    }
+}
+
+TEST_F(Entry, RefusedStartMakesNoWindow) {
+    testapp.initresult = -1;
+    EXPECT_EQ(run("x"), -1);
+    EXPECT_EQ(testapp.inits, 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(mainwindow, nullptr);
+    EXPECT_EQ(getforegroundwindow(), nullptr);
+    windowclass cls{0, windowproc, nullptr, 0, 0, testapp.title};
+    EXPECT_GT(registerwindowclass(&cls), 0);
+}
+
+TEST_F(Entry, QuitMessageCodeIsTheExitStatus) {
+    testapp.onframe = [] { postquitmessage(5); };
+    EXPECT_EQ(run(), 5);
+    EXPECT_EQ(quitstate.load(), 2);
+    // The quit came without a close: the window and devices are still up.
+    ASSERT_TRUE(iswindow(mainwindow));
+    sendmessage(mainwindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ddobject, nullptr);
+}
+
+TEST_F(Entry, WindowPlacementWindowedAndFullScreen) {
+    struct row {
+        int32_t sizable, width, height, fullscreen;
+        rect32 expected; // left, top, right, bottom
+        uint32_t style, exstyle;
+    };
+    const std::vector<row> rows = {
+        {1, 640, 480, 0, {188, 130, 836, 637}, WS_OVERLAPPEDWINDOW, 0},
+        {0, 640, 480, 0, {189, 131, 835, 636}, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0},
+        // Larger than the screen: the shift rounds towards minus infinity.
+        {1, 1100, 800, 0, {-42, -30, 1066, 797}, WS_OVERLAPPEDWINDOW, 0},
+        {1, 640, 480, 1, {0, 0, 1024, 768}, WS_POPUP, WS_EX_TOPMOST},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        testapp.sizable = r.sizable;
+        testapp.width = r.width;
+        testapp.height = r.height;
+        testapp.fullscreen = r.fullscreen;
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(placement.left, r.expected.left) << r.width << " " << r.fullscreen;
+        EXPECT_EQ(placement.top, r.expected.top) << r.width << " " << r.fullscreen;
+        EXPECT_EQ(placement.right, r.expected.right) << r.width << " " << r.fullscreen;
+        EXPECT_EQ(placement.bottom, r.expected.bottom) << r.width << " " << r.fullscreen;
+        EXPECT_EQ(placedstyle & r.style, r.style);
+        EXPECT_EQ(placedexstyle & WS_EX_TOPMOST, r.exstyle);
+        EXPECT_EQ(windowstyle, r.sizable ? WS_OVERLAPPEDWINDOW : 0x00CA0000u);
+        EXPECT_EQ(borderwidth, r.sizable ? 8 : 6);
+        EXPECT_EQ(borderheight, r.sizable ? 27 : 25);
+        EXPECT_EQ(testapp.frames, 1);
+    }
+}
+
+TEST_F(Entry, FloatingPointIsResetBeforeEveryFrame) {
+    static sysfpustate seen{};
+    testapp.onframe = [] {
+        if (testapp.frames == 1) {
+            std::fesetround(FE_UPWARD);
+        } else {
+            sysreadfpu(&seen);
+            requestclose();
+        }
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(testapp.frames, 2);
+    EXPECT_EQ(seen.rounding, FE_TONEAREST);
+    EXPECT_EQ(seen.unmasked, 0);
+#if defined(__x86_64__)
+    EXPECT_EQ(seen.x87control, SYSFPU_X87CONTROL);
+    EXPECT_EQ(seen.mxcsr, SYSFPU_MXCSR);
+#endif
+}
+
+TEST_F(Entry, WithoutASoundThreadOrLockTheProgramStillRunsAndEnds) {
+    ASSERT_EQ(sysarmfault(SYSFAULT_STARTTHREAD, 1, 0, 1), 0);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(quitstate.load(), 2);
+
+    SetUp();
+    ASSERT_EQ(sysarmfault(SYSFAULT_CREATEMUTEX, 1, 0, 1), 0);
+    testapp.onframe = [] {
+        if (testapp.frames == 3) {
+            requestclose();
+        }
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(testapp.frames, 3);
+    EXPECT_EQ(mixcalls, 0);
+}
+
+TEST_F(Entry, ALockWaitThatRunsOutSkipsTheMixingStep) {
+    // No sound thread: every wait on the lock is the main thread's.
+    ASSERT_EQ(sysarmfault(SYSFAULT_STARTTHREAD, 1, 0, 1), 0);
+    static int32_t mixesbefore = 0;
+    testapp.onframe = [] {
+        if (testapp.frames == 1) {
+            mixesbefore = mixcalls;
+            sysarmfault(SYSFAULT_WAITMUTEX, SYSWAIT_TIMEOUT, 0, 1);
+        } else if (testapp.frames == 2) {
+            EXPECT_EQ(mixcalls, mixesbefore);
+            EXPECT_EQ(sysfaultstaken(SYSFAULT_WAITMUTEX), 1);
+        } else {
+            EXPECT_EQ(mixcalls, mixesbefore + 1);
+            requestclose();
+        }
+    };
+    // After the teardown, the final wait runs out three times before it takes the lock.
+    testapp.onquit = [] { sysarmfault(SYSFAULT_WAITMUTEX, SYSWAIT_TIMEOUT, 0, 3); };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(testapp.frames, 3);
+    EXPECT_EQ(sysfaultstaken(SYSFAULT_WAITMUTEX), 4);
+    EXPECT_EQ(soundlock, nullptr);
+}
+
+TEST_F(Entry, RunInactiveKeepsDrawingWhileMinimised) {
+    runinactive = 1;
+    static int32_t inactiveframes = 0;
+    inactiveframes = 0;
+    testapp.onframe = [] {
+        if (testapp.frames == 1) {
+            scriptminimise(mainwindow);
+        } else if (appactive == 0 && ++inactiveframes == 5) {
+            requestclose();
+        }
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(inactiveframes, 5);
+    EXPECT_EQ(isappactive(), 0);
+}
+
+} // namespace
