@@ -1,7 +1,7 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "input/acquire.h"
-#include "shell/displaysettings.h"
+#include "shell/apphooks.h"
 
 int32_t curday = 0;
 int32_t curslot = 0;

@@ -13,7 +13,3 @@ constexpr int32_t viewgraph = 0;
 constexpr int32_t viewimage = 1;
 
 void computepalette();
-
-// Application hooks called by the shell.
-int32_t appinit(int32_t argc, char** argv);
-void appquit();

@@ -3,9 +3,9 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/views.h"
+#include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "draw/printtext.h"
-#include "video/frame.h"
 
 namespace {
 

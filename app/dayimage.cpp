@@ -3,8 +3,8 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/views.h"
+#include "draw/drawtarget.h"
 #include "draw/fillrect.h"
-#include "video/frame.h"
 
 namespace {
 

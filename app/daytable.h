@@ -13,7 +13,11 @@ extern float* readings;              // daycount x 96; reading s of day d at d *
 extern std::array<int32_t, slotsperday> slotmax;
 extern int32_t overallmax;
 
-// Loads "quodata.txt" from the working directory. 0 when loaded; -1 after a message box.
+// The file loaddata reads: "quodata.txt" in the working directory. A tool may point it
+// elsewhere before appinit runs.
+extern const char* datapath;
+
+// Loads datapath. 0 when loaded; -1 after a message box.
 int32_t loaddata();
 // The same for a file of the caller's choice.
 int32_t loaddatafile(const char* path);

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "platform/input/keycodes.h"
 
 namespace {
 
@@ -29,26 +30,26 @@ void toggleview() {
 
 void applykeyaction(int32_t code) {
     switch (code) {
-    case keyenter:
-    case keypadenter:
+    case DIKEY_ENTER:
+    case DIKEY_PADENTER:
         toggleview();
         break;
-    case keyup:
+    case DIKEY_UP:
         stepday(-1);
         break;
-    case keypageup:
+    case DIKEY_PAGEUP:
         stepday(-30);
         break;
-    case keydown:
+    case DIKEY_DOWN:
         stepday(1);
         break;
-    case keypagedown:
+    case DIKEY_PAGEDOWN:
         stepday(30);
         break;
-    case keyleft:
+    case DIKEY_LEFT:
         curslot = curslot == 0 ? 95 : curslot - 1;
         break;
-    case keyright:
+    case DIKEY_RIGHT:
         curslot = curslot == 95 ? 0 : curslot + 1;
         break;
     default:

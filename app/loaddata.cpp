@@ -13,6 +13,7 @@ char (*daylabels)[labelsize] = nullptr;
 float* readings = nullptr;
 std::array<int32_t, slotsperday> slotmax{};
 int32_t overallmax = 0;
+const char* datapath = "quodata.txt";
 
 namespace {
 
@@ -166,5 +167,5 @@ int32_t loaddatafile(const char* path) {
 }
 
 int32_t loaddata() {
-    return loaddatafile("quodata.txt");
+    return loaddatafile(datapath);
 }

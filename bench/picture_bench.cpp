@@ -9,7 +9,8 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
-#include "video/frame.h"
+#include "draw/drawtarget.h"
+#include "platform/input/keycodes.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ bool setup() {
     if (!loaded) {
         computepalette();
         loaded = loaddatafile(SAMPLE_DATA) == 0;
-        framebase = reinterpret_cast<uint8_t*>(pixels.data());
-        framepitch = 640 * 4;
-        framewidth = 640;
-        frameheight = 480;
+        setdrawtarget(pixels.data(), 640 * 4, 640, 480);
     }
     return loaded;
 }
@@ -45,7 +43,7 @@ void drawview(benchmark::State& state, int32_t view) {
     curday = 240;
     viewmode = viewgraph;
     if (view == viewimage) {
-        applykeyaction(keyenter);
+        applykeyaction(DIKEY_ENTER);
     }
     for (auto _ : state) {
         std::memset(pixels.data(), 0, pixels.size() * 4);

@@ -1,6 +1,6 @@
 #include "draw/fillrect.h"
 
-#include "video/frame.h"
+#include "draw/drawtarget.h"
 
 void fillrect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
     // Taking a coordinate as unsigned makes every negative one fall outside the frame.

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "draw/drawtarget.h"
 #include "draw/font6x8.h"
-#include "video/frame.h"
 
 void printtext(int32_t x, int32_t y, uint32_t fg, int32_t bg, const char* format, ...) {
     if (format == nullptr) {

@@ -1,5 +1,6 @@
-// Display settings: chosen by the application's start-up hook before the window exists, read
-// by the shell and the video layer.
+// Display settings: chosen by the application's start-up hook (shell/apphooks.h) before the
+// window exists, read by the shell and the video layer; the video layer may change the size
+// and depth.
 #pragma once
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "input/acquire.h"
-#include "shell/displaysettings.h"
+#include "shell/apphooks.h"
 
 namespace {
 

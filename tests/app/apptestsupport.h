@@ -49,8 +49,7 @@ inline void finishtable() {
 
 // True when the frame shows exactly `text` (transparent, in colour) at (x, y) on black, with
 // nothing drawn in the cell that follows it.
-inline bool showstext(const testframe& actual, int32_t x, int32_t y, const char* text,
-                      uint32_t colour) {
+inline bool showstext(testframe& actual, int32_t x, int32_t y, const char* text, uint32_t colour) {
     testframe expected;
     locktestframe(expected, actual.width, actual.height, 0);
     printtext(x, y, colour, -1, "%s", text);
@@ -61,6 +60,6 @@ inline bool showstext(const testframe& actual, int32_t x, int32_t y, const char*
             same = same && pixelat(actual, column, row) == pixelat(expected, column, row);
         }
     }
-    framebase = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(actual.pixels.data()));
+    drawinto(actual);
     return same;
 }

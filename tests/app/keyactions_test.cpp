@@ -2,34 +2,48 @@
 
 #include "app/appstate.h"
 #include "app/keyactions.h"
+#include "platform/input/keycodes.h"
 #include "tests/app/apptestsupport.h"
 
 namespace {
+
+// The codes the keyboard delivers for the viewer's keys: set-1 scan code, plus 128 for E0 keys.
+TEST(KeyCodes, AreTheScanCodesOfTheViewersKeys) {
+    EXPECT_EQ(DIKEY_ESCAPE, 0x01u);
+    EXPECT_EQ(DIKEY_ENTER, 0x1Cu);
+    EXPECT_EQ(DIKEY_PADENTER, 0x9Cu);
+    EXPECT_EQ(DIKEY_UP, 0xC8u);
+    EXPECT_EQ(DIKEY_PAGEUP, 0xC9u);
+    EXPECT_EQ(DIKEY_LEFT, 0xCBu);
+    EXPECT_EQ(DIKEY_RIGHT, 0xCDu);
+    EXPECT_EQ(DIKEY_DOWN, 0xD0u);
+    EXPECT_EQ(DIKEY_PAGEDOWN, 0xD1u);
+}
 
 TEST(KeyActions, StepDaysAndSlotsWithWrapAround) {
     struct keycase {
         int32_t days, day, slot, key, newday, newslot;
     };
     const keycase cases[] = {
-        {1000, 0, 47, keyup, 999, 47},
-        {1000, 10, 47, keypageup, 980, 47},
-        {1000, 990, 47, keypagedown, 20, 47},
-        {1000, 999, 47, keydown, 0, 47},
-        {1000, 5, 47, keydown, 6, 47},
-        {1000, 5, 47, keyup, 4, 47},
-        {1000, 5, 0, keyleft, 5, 95},
-        {1000, 5, 95, keyright, 5, 0},
-        {1000, 5, 47, keyright, 5, 48},
-        {1000, 5, 47, keyleft, 5, 46},
-        {10, 3, 47, keypageup, 3, 47},
-        {10, 3, 47, keypagedown, 3, 47},
-        {7, 1, 47, keypagedown, 3, 47},
-        {7, 1, 47, keypageup, 6, 47},
-        {1, 0, 47, keydown, 0, 47},
-        {1000, 5, 47, 57, 5, 47},
-        {1000, 5, 47, 72, 5, 47},
+        {1000, 0, 47, DIKEY_UP, 999, 47},
+        {1000, 10, 47, DIKEY_PAGEUP, 980, 47},
+        {1000, 990, 47, DIKEY_PAGEDOWN, 20, 47},
+        {1000, 999, 47, DIKEY_DOWN, 0, 47},
+        {1000, 5, 47, DIKEY_DOWN, 6, 47},
+        {1000, 5, 47, DIKEY_UP, 4, 47},
+        {1000, 5, 0, DIKEY_LEFT, 5, 95},
+        {1000, 5, 95, DIKEY_RIGHT, 5, 0},
+        {1000, 5, 47, DIKEY_RIGHT, 5, 48},
+        {1000, 5, 47, DIKEY_LEFT, 5, 46},
+        {10, 3, 47, DIKEY_PAGEUP, 3, 47},
+        {10, 3, 47, DIKEY_PAGEDOWN, 3, 47},
+        {7, 1, 47, DIKEY_PAGEDOWN, 3, 47},
+        {7, 1, 47, DIKEY_PAGEUP, 6, 47},
+        {1, 0, 47, DIKEY_DOWN, 0, 47},
+        {1000, 5, 47, DIKEY_SPACE, 5, 47},
+        {1000, 5, 47, DIKEY_PAD8, 5, 47}, // Up without its E0 prefix
         {1000, 5, 47, 0, 5, 47},
-        {1000, 5, 47, keyescape, 5, 47},
+        {1000, 5, 47, DIKEY_ESCAPE, 5, 47},
     };
     for (const keycase& c : cases) {
         maketable(c.days);
@@ -55,7 +69,7 @@ TEST(KeyActions, EnterTogglesTheViewAndCentresTheImage) {
         {20, 10, -54},
     };
     for (const entercase& c : cases) {
-        for (int32_t key : {keyenter, keypadenter}) {
+        for (int32_t key : {DIKEY_ENTER, DIKEY_PADENTER}) {
             maketable(c.days);
             curday = c.day;
             applykeyaction(key);

@@ -7,6 +7,7 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
+#include "platform/input/keycodes.h"
 #include "tests/app/apptestsupport.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(Views, DayImageCellsFromReadings) {
 TEST_F(Views, DayImageScrollWindow) {
     maketable(1000);
     curday = 500;
-    applykeyaction(keyenter);
+    applykeyaction(DIKEY_ENTER);
     EXPECT_EQ(viewmode, viewimage);
     EXPECT_EQ(scrolltop, 463);
     for (int32_t day = 500; day >= 495; --day) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/frame.h"
+#include "draw/drawtarget.h"
 
 constexpr uint32_t sentinel = 0xdeadbeef;
 
@@ -15,7 +15,12 @@ struct testframe {
     std::vector<uint32_t> pixels;
 };
 
-// Makes the frame the locked one; every pixel and the padding hold the sentinel (or fill).
+// Makes the frame the drawing target.
+inline void drawinto(testframe& f) {
+    setdrawtarget(f.pixels.data(), f.pitchwords * 4, f.width, f.height);
+}
+
+// Makes the frame the drawing target; every pixel and the padding hold the sentinel (or fill).
 inline void locktestframe(testframe& f, int32_t width, int32_t height, uint32_t fill = sentinel) {
     f.width = width;
     f.height = height;
@@ -26,10 +31,7 @@ inline void locktestframe(testframe& f, int32_t width, int32_t height, uint32_t 
             f.pixels[static_cast<size_t>(y) * f.pitchwords + x] = fill;
         }
     }
-    framebase = reinterpret_cast<uint8_t*>(f.pixels.data());
-    framepitch = f.pitchwords * 4;
-    framewidth = width;
-    frameheight = height;
+    drawinto(f);
 }
 
 inline uint32_t pixelat(const testframe& f, int32_t x, int32_t y) {

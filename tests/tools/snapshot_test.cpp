@@ -9,6 +9,7 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
+#include "platform/input/keycodes.h"
 #include "tests/support/testframe.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         curslot = s.slot;
         viewmode = viewgraph;
         if (std::string(s.view) == "image") {
-            applykeyaction(keyenter);
+            applykeyaction(DIKEY_ENTER);
         }
         testframe frame;
         locktestframe(frame, 640, 480, 0);

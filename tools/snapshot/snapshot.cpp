@@ -9,10 +9,11 @@
 #include "app/daytable.h"
 #include "app/keyactions.h"
 #include "app/views.h"
-#include "platform/core/testing/coretesting.h"
-#include "shell/displaysettings.h"
+#include "draw/drawtarget.h"
+#include "platform/input/keycodes.h"
+#include "platform/kernel/syssetup.h"
+#include "shell/apphooks.h"
 #include "tools/snapshot/pngwrite.h"
-#include "video/frame.h"
 
 namespace {
 
@@ -82,12 +83,14 @@ int main(int argc, char** argv) {
     if (parseoptions(argc, argv, &o) != 0) {
         return 2;
     }
-    selectbackend(BACKEND_HEADLESS); // messages go to stderr, never to a window
-    apptitle = "Quorvex by Ladrimon";
-    computepalette();
-    viewmode = viewgraph;
-    scrolltop = 0;
-    if (loaddatafile(o.data) != 0) {
+    // Messages go to stderr, never to a window.
+    if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
+        return 1;
+    }
+    datapath = o.data;
+    char exe[] = "exe";
+    char* arguments[] = {exe};
+    if (appinit(1, arguments) != 0) {
         return 1;
     }
     if (o.day >= daycount) {
@@ -102,16 +105,13 @@ int main(int argc, char** argv) {
         curslot = static_cast<int32_t>(o.slot);
     }
     if (o.view == viewimage) {
-        applykeyaction(keyenter); // centres the image on the day as Enter does
+        applykeyaction(DIKEY_ENTER); // centres the image on the day as Enter does
     }
 
     constexpr int32_t width = 640;
     constexpr int32_t height = 480;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-    framebase = reinterpret_cast<uint8_t*>(pixels.data());
-    framepitch = width * 4;
-    framewidth = width;
-    frameheight = height;
+    setdrawtarget(pixels.data(), width * 4, width, height);
     drawpicture();
     return writepng(o.out, pixels.data(), width, height, width) == 0 ? 0 : 1;
 }

@@ -1,0 +1,17 @@
+// What the shell asks of the application. The application defines the three hooks; the shell
+// calls them on the main thread. appinit also chooses the display settings (declared in
+// shell/displaysettings.h) before the window exists.
+#pragma once
+#include <cstdint>
+
+#include "shell/displaysettings.h"
+
+// Start-up, before any window or device exists. argv holds argc entries (argv[0] is "exe"),
+// with no null entry after the last. 0 to go on; a negative result refuses the start and the
+// process ends without a window.
+int32_t appinit(int32_t argc, char** argv);
+// One frame, once per pass of the main loop while the window is active (or always, while
+// runinactive is set).
+void appframe();
+// Shutdown, after the devices are closed.
+void appquit();
