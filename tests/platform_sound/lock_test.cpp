@@ -3,9 +3,9 @@
 
 #include <array>
 
-using soundlock = soundfixture;
+using SoundLock = SoundFixture;
 
-TEST_F(soundlock, spansCoverTheRequestAndWrapAtTheRingEnd) {
+TEST_F(SoundLock, SpansCoverTheRequestAndWrapAtTheRingEnd) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     struct lockcase {
         uint32_t offset, bytes, bytes1, bytes2;
@@ -37,7 +37,7 @@ TEST_F(soundlock, spansCoverTheRequestAndWrapAtTheRingEnd) {
     }
 }
 
-TEST_F(soundlock, wrappedWriteIsPlayedInOrderAndReadBack) {
+TEST_F(SoundLock, WrappedWriteIsPlayedInOrderAndReadBack) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     std::array<int16_t, 500> pattern; // 1000 bytes, 250 frames
     for (size_t i = 0; i < pattern.size(); i++) {
@@ -61,7 +61,7 @@ TEST_F(soundlock, wrappedWriteIsPlayedInOrderAndReadBack) {
     EXPECT_EQ(playposition(buffer), 616u);
 }
 
-TEST_F(soundlock, badRequestsAreRefusedAndChangeNothing) {
+TEST_F(SoundLock, BadRequestsAreRefusedAndChangeNothing) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     void* span1 = nullptr;
     void* span2 = nullptr;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-using soundmix = soundfixture;
+using SoundMix = SoundFixture;
 
 namespace {
 
@@ -23,7 +23,7 @@ int16_t clamped(int32_t value) {
 
 } // namespace
 
-TEST_F(soundmix, convertsFormatAndRateToTheOutput) {
+TEST_F(SoundMix, ConvertsFormatAndRateToTheOutput) {
     struct conversioncase {
         const char* name;
         uint16_t channels, bits;
@@ -78,7 +78,7 @@ TEST_F(soundmix, convertsFormatAndRateToTheOutput) {
     }
 }
 
-TEST_F(soundmix, zeroDecibelsGivesTheClampedSumOfThePlayingBuffers) {
+TEST_F(SoundMix, ZeroDecibelsGivesTheClampedSumOfThePlayingBuffers) {
     const std::vector<int16_t> a = loudsamples(128, 1);
     const std::vector<int16_t> b = loudsamples(128, 2);
     const std::vector<uint8_t> c{0x00, 0xFF, 0x80, 0x10}; // 8-bit mono, repeats every 4 frames
@@ -103,7 +103,7 @@ TEST_F(soundmix, zeroDecibelsGivesTheClampedSumOfThePlayingBuffers) {
     EXPECT_GT(clampedcount, 0); // the data did reach the limits
 }
 
-TEST_F(soundmix, primaryVolumeScalesTheOutput) {
+TEST_F(SoundMix, PrimaryVolumeScalesTheOutput) {
     const std::vector<int16_t> a = loudsamples(128, 3);
     dsbuffer* buffer = makebuffer(2, 16, 44100, 256);
     writering(buffer, 0, a.data(), 256);

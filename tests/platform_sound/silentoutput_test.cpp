@@ -38,7 +38,7 @@ void closeplaying(openeddevice& opened) {
 
 } // namespace
 
-TEST(soundoutput, silentOutputConsumesAtTheRealRate) {
+TEST(SoundOutputSilent, ConsumesAtTheRealRate) {
     // 2^18 frames: about 6 s before the position wraps.
     openeddevice opened = openplaying(4u << 18);
     ASSERT_NE(opened.buffer, nullptr);
@@ -56,7 +56,7 @@ TEST(soundoutput, silentOutputConsumesAtTheRealRate) {
     EXPECT_LE(moved, static_cast<uint32_t>((seconds + 0.1) * 44100));
 }
 
-TEST(soundoutput, locksWhileTheOutputMixesKeepWhatWasWritten) {
+TEST(SoundOutputSilent, LocksWhileItMixesKeepWhatWasWritten) {
     openeddevice opened = openplaying(16384);
     ASSERT_NE(opened.buffer, nullptr);
     constexpr uint32_t regions = 16;

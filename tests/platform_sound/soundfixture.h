@@ -46,7 +46,7 @@ inline uint32_t playposition(dsbuffer* buffer) {
     return play;
 }
 
-class soundfixture : public ::testing::Test {
+class SoundFixture : public ::testing::Test {
   protected:
     dsdevice* device = nullptr;
     dsbuffer* primary = nullptr;
