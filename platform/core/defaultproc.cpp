@@ -1,25 +1,33 @@
 // Default handling of messages a window procedure passes on.
-#include "platform/core/corestate.h"
+#include "platform/core/internal/winstate.h"
 
-constexpr uint32_t SCANCODE_F4 = 0x3E;
+namespace {
+
+constexpr uint32_t scancodef4 = 0x3E;
+
+} // namespace
 
 int32_t defaultwindowproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
+    }
     switch (message) {
     case WM_CLOSE:
         destroywindow(window);
         return 0;
     case WM_SYSKEYDOWN: {
         // Alt+F4 asks to close, through the system command so that the procedure can refuse.
-        const uint32_t key = ((uint32_t)lparam >> 16) & 0x1FF; // scan code and extended bit
-        if (key == SCANCODE_F4 && ((uint32_t)lparam & KEYFLAG_ALT))
+        const uint32_t bits = static_cast<uint32_t>(lparam);
+        const uint32_t key = (bits >> 16) & 0x1FF; // scan code and extended bit
+        if (key == scancodef4 && (bits & KEYFLAG_ALT)) {
             sendmessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         return 0;
     }
     case WM_SYSCOMMAND:
-        if ((wparam & 0xFFF0) == SC_CLOSE)
+        if ((wparam & 0xFFF0) == SC_CLOSE) {
             sendmessage(window, WM_CLOSE, 0, 0);
+        }
         return 0;
     case WM_PAINT:
         window->needpaint = 0;

@@ -1,6 +1,6 @@
 // The hook tables the input and display services register, and presentation of the visible
 // picture when the display service reports a change.
-#include "platform/core/corestate.h"
+#include "platform/core/internal/machine.h"
 #include "platform/core/platformhooks.h"
 
 #include <cstdio>
@@ -10,26 +10,29 @@
 inputhooks activeinputhooks{};
 displayhooks activedisplayhooks{};
 
+namespace {
+
 // Largest picture taken from the display service, per side (256 MB at most).
-constexpr int32_t MAXPRESENTSIDE = 8192;
+constexpr int32_t maxpresentside = 8192;
 
 // The picture on its way to the machine: a buffer that only grows.
-static uint32_t* presentbuffer = nullptr;
-static size_t presentcapacity = 0; // in words
-static int32_t toolargesaid = 0;
-static int32_t nomemorysaid = 0;
+uint32_t* presentbuffer = nullptr;
+std::size_t presentcapacity = 0; // in words
+int32_t toolargesaid = 0;
+int32_t nomemorysaid = 0;
 
 // Room for words pixels, or null (said once on stderr) when it cannot be had.
-static uint32_t* presentroom(size_t words) {
+uint32_t* presentroom(std::size_t words) {
     if (words > presentcapacity) {
         void* grown = std::realloc(presentbuffer, words * sizeof(uint32_t));
         if (!grown) {
-            if (!nomemorysaid)
+            if (!nomemorysaid) {
                 std::fprintf(stderr, "window: no memory to show a %zu-pixel picture\n", words);
+            }
             nomemorysaid = 1;
             return nullptr;
         }
-        presentbuffer = (uint32_t*)grown;
+        presentbuffer = static_cast<uint32_t*>(grown);
         presentcapacity = words;
     }
     return presentbuffer;
@@ -37,49 +40,60 @@ static uint32_t* presentroom(size_t words) {
 
 // The window that shows the picture: the foreground window when visible, else the first
 // visible one.
-static windowhandle presentationwindow() {
-    if (livewindow(foregroundwindow) && foregroundwindow->visible)
-        return foregroundwindow;
-    for (platformwindow& w : windowtable)
-        if (w.inuse && w.visible)
+windowhandle presentationwindow() {
+    if (winlivewindow(winforeground) && winforeground->visible) {
+        return winforeground;
+    }
+    for (platformwindow& w : winwindowtable) {
+        if (w.inuse && w.visible) {
             return &w;
+        }
+    }
     return nullptr;
 }
 
+} // namespace
+
 void screenchanged() {
     windowhandle window = presentationwindow();
-    if (!window || window->iconic || !activedisplayhooks.readscreen)
+    if (!window || window->iconic || !activedisplayhooks.readscreen) {
         return;
+    }
     const int32_t fullscreen =
         activedisplayhooks.fullscreen && activedisplayhooks.fullscreen() ? 1 : 0;
     int32_t x = 0, y = 0, width = 0, height = 0;
     if (fullscreen) {
-        if (activedisplayhooks.screensize)
+        if (activedisplayhooks.screensize) {
             activedisplayhooks.screensize(&width, &height);
-        else
+        } else {
             machinescreensize(&width, &height);
+        }
     } else {
-        clientsize(window, &width, &height);
-        const point32 origin = clientorigin(window);
+        winclientsize(window, &width, &height);
+        const point32 origin = winclientorigin(window);
         x = origin.x;
         y = origin.y;
     }
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return;
-    if (width > MAXPRESENTSIDE || height > MAXPRESENTSIDE) {
-        if (!toolargesaid)
+    }
+    if (width > maxpresentside || height > maxpresentside) {
+        if (!toolargesaid) {
             std::fprintf(stderr, "window: a %d x %d picture is larger than %d x %d; not shown\n",
-                         width, height, MAXPRESENTSIDE, MAXPRESENTSIDE);
+                         width, height, maxpresentside, maxpresentside);
+        }
         toolargesaid = 1;
         return;
     }
-    const size_t words = (size_t)width * (size_t)height;
+    const std::size_t words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     uint32_t* pixels = presentroom(words);
-    if (!pixels)
+    if (!pixels) {
         return;
+    }
     // Parts outside the screen are not written by readscreen: they show black.
     std::memset(pixels, 0, words * sizeof(uint32_t));
-    if (activedisplayhooks.readscreen(x, y, width, height, pixels, width * 4) != 0)
+    if (activedisplayhooks.readscreen(x, y, width, height, pixels, width * 4) != 0) {
         return;
-    activemachine().present(window, pixels, width, height, fullscreen);
+    }
+    winactivemachine().present(window, pixels, width, height, fullscreen);
 }

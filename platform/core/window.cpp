@@ -1,114 +1,141 @@
 // Windows: creation, destruction, showing, placement, style and the queries on them.
-#include "platform/core/corestate.h"
+#include "platform/core/internal/machine.h"
+#include "platform/core/internal/winstate.h"
 #include "platform/core/platformhooks.h"
 
 #include <cstring>
 
-std::array<platformwindow, MAXWINDOWS> windowtable{};
-windowhandle foregroundwindow = nullptr;
+std::array<platformwindow, WIN_MAXWINDOWS> winwindowtable{};
+windowhandle winforeground = nullptr;
+
+namespace {
 
 // Frame widths of our windows (see wintypes.h).
-constexpr int32_t SIZABLEFRAME = 4;
-constexpr int32_t FIXEDFRAME = 3;
-constexpr int32_t CAPTIONHEIGHT = 19;
+constexpr int32_t sizableframe = 4;
+constexpr int32_t fixedframe = 3;
+constexpr int32_t captionheight = 19;
 
-int32_t livewindow(windowhandle window) {
-    for (platformwindow& w : windowtable)
-        if (&w == window)
+int32_t sizelparam(const platformwindow* window) {
+    int32_t w, h;
+    winclientsize(window, &w, &h);
+    return static_cast<int32_t>((static_cast<uint32_t>(w) & 0xFFFF) |
+                                (static_cast<uint32_t>(h) & 0xFFFF) << 16);
+}
+
+uint32_t activationword(const platformwindow* window, uint32_t state) {
+    return state | (window->iconic ? 0x10000u : 0u);
+}
+
+// Leaves the minimised state: WM_SIZE with the client size and a repaint.
+void restorewindow(windowhandle window) {
+    window->iconic = 0;
+    winactivemachine().updatewindow(window);
+    sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
+    invalidaterect(window, nullptr, 1);
+}
+
+} // namespace
+
+int32_t winlivewindow(windowhandle window) {
+    for (platformwindow& w : winwindowtable) {
+        if (&w == window) {
             return w.inuse;
+        }
+    }
     return 0;
 }
 
-frameinsets framefor(uint32_t style) {
-    if (style & WS_POPUP)
+winframeinsets winframefor(uint32_t style) {
+    if (style & WS_POPUP) {
         return {0, 0, 0, 0};
+    }
     int32_t side = 0;
-    if (style & WS_THICKFRAME)
-        side = SIZABLEFRAME;
-    else if (style & WS_CAPTION)
-        side = FIXEDFRAME;
-    const int32_t caption = (style & WS_CAPTION) == WS_CAPTION ? CAPTIONHEIGHT : 0;
+    if (style & WS_THICKFRAME) {
+        side = sizableframe;
+    } else if (style & WS_CAPTION) {
+        side = fixedframe;
+    }
+    const int32_t caption = (style & WS_CAPTION) == WS_CAPTION ? captionheight : 0;
     return {side, side + caption, side, side};
 }
 
-void clientsize(const platformwindow* window, int32_t* width, int32_t* height) {
-    const frameinsets f = framefor(window->style);
+void winclientsize(const platformwindow* window, int32_t* width, int32_t* height) {
+    const winframeinsets f = winframefor(window->style);
     const int32_t w = window->width - f.left - f.right;
     const int32_t h = window->height - f.top - f.bottom;
     *width = w > 0 ? w : 0;
     *height = h > 0 ? h : 0;
 }
 
-point32 clientorigin(const platformwindow* window) {
-    const frameinsets f = framefor(window->style);
+point32 winclientorigin(const platformwindow* window) {
+    const winframeinsets f = winframefor(window->style);
     return {window->x + f.left, window->y + f.top};
 }
 
-static int32_t sizelparam(const platformwindow* window) {
-    int32_t w, h;
-    clientsize(window, &w, &h);
-    return (int32_t)(((uint32_t)w & 0xFFFF) | ((uint32_t)h & 0xFFFF) << 16);
-}
-
-static uint32_t activationword(const platformwindow* window, uint32_t state) {
-    return state | (window->iconic ? 0x10000u : 0u);
-}
-
-void activatewindow(windowhandle window) {
-    if (!livewindow(window) || foregroundwindow == window)
+void winactivate(windowhandle window) {
+    if (!winlivewindow(window) || winforeground == window) {
         return;
-    const windowhandle previous = foregroundwindow;
-    foregroundwindow = window;
-    if (previous && livewindow(previous)) {
+    }
+    const windowhandle previous = winforeground;
+    winforeground = window;
+    if (previous && winlivewindow(previous)) {
         // The focus moves between our own windows: what the previous one held is lost at
         // once, as on any focus loss.
-        clearkeystate();
-        if (activeinputhooks.focuslost)
+        winclearkeystate();
+        if (activeinputhooks.focuslost) {
             activeinputhooks.focuslost();
+        }
         sendmessage(previous, WM_ACTIVATE, activationword(previous, WA_INACTIVE), 0);
-    } else
+    } else {
         sendmessage(window, WM_ACTIVATEAPP, 1, 0);
-    if (livewindow(window))
+    }
+    if (winlivewindow(window)) {
         sendmessage(window, WM_ACTIVATE, activationword(window, WA_ACTIVE), 0);
+    }
 }
 
-void deactivatewindow(windowhandle window) {
-    if (!window || foregroundwindow != window)
+void windeactivate(windowhandle window) {
+    if (!window || winforeground != window) {
         return;
-    foregroundwindow = nullptr;
-    clearkeystate();
-    if (activeinputhooks.focuslost)
+    }
+    winforeground = nullptr;
+    winclearkeystate();
+    if (activeinputhooks.focuslost) {
         activeinputhooks.focuslost();
-    if (livewindow(window))
+    }
+    if (winlivewindow(window)) {
         sendmessage(window, WM_ACTIVATE, activationword(window, WA_INACTIVE), 0);
-    if (livewindow(window))
+    }
+    if (winlivewindow(window)) {
         sendmessage(window, WM_ACTIVATEAPP, 0, 0);
+    }
 }
 
 windowhandle createwindow(uint32_t exstyle, const char* classname, const char* title,
                           uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                           instancehandle instance) {
-    const classrecord* cls = lookupclass(classname, instance);
-    if (!cls)
+    const winclassrecord* cls = winlookupclass(classname, instance);
+    if (!cls) {
         return nullptr;
-    for (platformwindow& w : windowtable) {
-        if (w.inuse)
+    }
+    for (platformwindow& w : winwindowtable) {
+        if (w.inuse) {
             continue;
+        }
         w = {};
         w.inuse = 1;
         w.procedure = cls->procedure;
         w.instance = instance;
         if (title) {
-            std::strncpy(w.title, title, MAXNAME - 1);
-            w.title[MAXNAME - 1] = 0;
+            std::strncpy(w.title.data(), title, w.title.size() - 1);
         }
         w.style = style;
         w.exstyle = exstyle;
-        w.x = clampposition(x);
-        w.y = clampposition(y);
-        w.width = clampsize(width);
-        w.height = clampsize(height);
-        if (!activemachine().openwindow(&w)) {
+        w.x = winclampposition(x);
+        w.y = winclampposition(y);
+        w.width = winclampsize(width);
+        w.height = winclampsize(height);
+        if (!winactivemachine().openwindow(&w)) {
             w = {};
             return nullptr;
         }
@@ -118,38 +145,32 @@ windowhandle createwindow(uint32_t exstyle, const char* classname, const char* t
 }
 
 int32_t destroywindow(windowhandle window) {
-    if (!livewindow(window) || window->destroying)
+    if (!winlivewindow(window) || window->destroying) {
         return 0;
+    }
     window->destroying = 1;
-    deactivatewindow(window);
+    windeactivate(window);
     sendmessage(window, WM_DESTROY, 0, 0);
-    activemachine().closewindow(window);
-    purgemessages(window);
+    winactivemachine().closewindow(window);
+    winpurgemessages(window);
     *window = {};
     return 1;
 }
 
 int32_t iswindow(windowhandle window) {
-    return livewindow(window);
-}
-
-// Leaves the minimised state: WM_SIZE with the client size and a repaint.
-static void restorewindow(windowhandle window) {
-    window->iconic = 0;
-    activemachine().updatewindow(window);
-    sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
-    invalidaterect(window, nullptr, 1);
+    return winlivewindow(window);
 }
 
 int32_t showwindow(windowhandle window, int32_t command) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
+    }
     const int32_t wasvisible = window->visible;
     switch (command) {
     case SW_HIDE:
         window->visible = 0;
-        activemachine().updatewindow(window);
-        deactivatewindow(window);
+        winactivemachine().updatewindow(window);
+        windeactivate(window);
         break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
@@ -157,10 +178,10 @@ int32_t showwindow(windowhandle window, int32_t command) {
         window->visible = 1;
         if (!window->iconic) {
             window->iconic = 1;
-            activemachine().updatewindow(window);
+            winactivemachine().updatewindow(window);
             sendmessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
         }
-        deactivatewindow(window);
+        windeactivate(window);
         break;
     case SW_SHOWNORMAL:
     case SW_SHOWMAXIMIZED:
@@ -173,14 +194,16 @@ int32_t showwindow(windowhandle window, int32_t command) {
         const int32_t restore =
             window->iconic && command != SW_SHOW && command != SW_SHOWNA ? 1 : 0;
         window->visible = 1;
-        activemachine().updatewindow(window);
-        if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA)
-            activatewindow(window);
-        if (!livewindow(window))
+        winactivemachine().updatewindow(window);
+        if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA) {
+            winactivate(window);
+        }
+        if (!winlivewindow(window)) {
             return wasvisible;
-        if (restore)
+        }
+        if (restore) {
             restorewindow(window);
-        else if (!wasvisible && !window->iconic) {
+        } else if (!wasvisible && !window->iconic) {
             sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
             invalidaterect(window, nullptr, 1);
         }
@@ -192,172 +215,198 @@ int32_t showwindow(windowhandle window, int32_t command) {
     return wasvisible;
 }
 
-void machinerestored(windowhandle window) {
-    if (window->iconic)
+void winmachinerestored(windowhandle window) {
+    if (window->iconic) {
         restorewindow(window);
-    else {
+    } else {
         sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
         invalidaterect(window, nullptr, 1);
     }
 }
 
-void machineminimised(windowhandle window) {
-    if (window->iconic)
+void winmachineminimised(windowhandle window) {
+    if (window->iconic) {
         return;
+    }
     window->iconic = 1;
     sendmessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
 }
 
-void machineresized(windowhandle window, int32_t clientwidth, int32_t clientheight) {
-    const frameinsets f = framefor(window->style);
-    window->width = clampsize((int64_t)(clientwidth > 0 ? clientwidth : 0) + f.left + f.right);
-    window->height = clampsize((int64_t)(clientheight > 0 ? clientheight : 0) + f.top + f.bottom);
-    if (!window->iconic)
+void winmachineresized(windowhandle window, int32_t clientwidth, int32_t clientheight) {
+    const winframeinsets f = winframefor(window->style);
+    window->width =
+        winclampsize(static_cast<int64_t>(clientwidth > 0 ? clientwidth : 0) + f.left + f.right);
+    window->height =
+        winclampsize(static_cast<int64_t>(clientheight > 0 ? clientheight : 0) + f.top + f.bottom);
+    if (!window->iconic) {
         sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
-    if (livewindow(window))
+    }
+    if (winlivewindow(window)) {
         invalidaterect(window, nullptr, 1);
+    }
 }
 
-void machinemoved(windowhandle window, int32_t clientx, int32_t clienty) {
-    const frameinsets f = framefor(window->style);
-    window->x = clampposition((int64_t)clientx - f.left);
-    window->y = clampposition((int64_t)clienty - f.top);
+void winmachinemoved(windowhandle window, int32_t clientx, int32_t clienty) {
+    const winframeinsets f = winframefor(window->style);
+    window->x = winclampposition(static_cast<int64_t>(clientx) - f.left);
+    window->y = winclampposition(static_cast<int64_t>(clienty) - f.top);
     invalidaterect(window, nullptr, 0);
 }
 
 int32_t updatewindow(windowhandle window) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
-    if (!window->needpaint)
+    }
+    if (!window->needpaint) {
         return 1;
+    }
     window->needpaint = 0;
     if (window->neederase) {
         window->neederase = 0;
         sendmessage(window, WM_ERASEBKGND, 0, 0);
     }
-    if (livewindow(window))
+    if (winlivewindow(window)) {
         sendmessage(window, WM_PAINT, 0, 0);
+    }
     return 1;
 }
 
 int32_t invalidaterect(windowhandle window, const rect32*, int32_t erase) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
+    }
     window->needpaint = 1;
-    if (erase)
+    if (erase) {
         window->neederase = 1;
+    }
     return 1;
 }
 
 int32_t setwindowlong(windowhandle window, int32_t index, int32_t value) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
+    }
     uint32_t* field = index == GWL_STYLE     ? &window->style
                       : index == GWL_EXSTYLE ? &window->exstyle
                                              : nullptr;
-    if (!field)
+    if (!field) {
         return 0;
+    }
     const uint32_t previous = *field;
-    *field = (uint32_t)value;
-    activemachine().updatewindow(window);
-    return (int32_t)previous;
+    *field = static_cast<uint32_t>(value);
+    winactivemachine().updatewindow(window);
+    return static_cast<int32_t>(previous);
 }
 
 int32_t getwindowlong(windowhandle window, int32_t index) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
-    if (index == GWL_STYLE)
-        return (int32_t)window->style;
-    if (index == GWL_EXSTYLE)
-        return (int32_t)window->exstyle;
+    }
+    if (index == GWL_STYLE) {
+        return static_cast<int32_t>(window->style);
+    }
+    if (index == GWL_EXSTYLE) {
+        return static_cast<int32_t>(window->exstyle);
+    }
     return 0;
 }
 
 int32_t movewindow(windowhandle window, int32_t x, int32_t y, int32_t width, int32_t height,
                    int32_t repaint) {
-    if (!livewindow(window))
+    if (!winlivewindow(window)) {
         return 0;
-    window->x = clampposition(x);
-    window->y = clampposition(y);
-    window->width = clampsize(width);
-    window->height = clampsize(height);
-    activemachine().updatewindow(window);
-    if (!window->iconic)
+    }
+    window->x = winclampposition(x);
+    window->y = winclampposition(y);
+    window->width = winclampsize(width);
+    window->height = winclampsize(height);
+    winactivemachine().updatewindow(window);
+    if (!window->iconic) {
         sendmessage(window, WM_SIZE, SIZE_RESTORED, sizelparam(window));
-    if (repaint && livewindow(window))
+    }
+    if (repaint && winlivewindow(window)) {
         invalidaterect(window, nullptr, 1);
+    }
     return 1;
 }
 
 int32_t getclientrect(windowhandle window, rect32* rect) {
-    if (!livewindow(window) || !rect)
+    if (!winlivewindow(window) || !rect) {
         return 0;
+    }
     int32_t w, h;
-    clientsize(window, &w, &h);
+    winclientsize(window, &w, &h);
     *rect = {0, 0, w, h};
     return 1;
 }
 
 int32_t getwindowrect(windowhandle window, rect32* rect) {
-    if (!livewindow(window) || !rect)
+    if (!winlivewindow(window) || !rect) {
         return 0;
+    }
     *rect = {window->x, window->y, window->x + window->width, window->y + window->height};
     return 1;
 }
 
 int32_t clienttoscreen(windowhandle window, point32* point) {
-    if (!livewindow(window) || !point)
+    if (!winlivewindow(window) || !point) {
         return 0;
-    const point32 origin = clientorigin(window);
-    point->x = saturate32((int64_t)point->x + origin.x);
-    point->y = saturate32((int64_t)point->y + origin.y);
+    }
+    const point32 origin = winclientorigin(window);
+    point->x = winsaturate32(static_cast<int64_t>(point->x) + origin.x);
+    point->y = winsaturate32(static_cast<int64_t>(point->y) + origin.y);
     return 1;
 }
 
 windowhandle getforegroundwindow() {
-    return foregroundwindow;
+    return winforeground;
 }
 
 windowhandle getactivewindow() {
-    return foregroundwindow;
+    return winforeground;
 }
 
 int32_t isiconic(windowhandle window) {
-    return livewindow(window) ? window->iconic : 0;
+    return winlivewindow(window) ? window->iconic : 0;
 }
 
 int32_t getsystemmetrics(int32_t index) {
-    if (index != SM_CXSCREEN && index != SM_CYSCREEN)
+    if (index != SM_CXSCREEN && index != SM_CYSCREEN) {
         return 0;
+    }
     int32_t w = 0, h = 0;
-    if (activedisplayhooks.screensize)
+    if (activedisplayhooks.screensize) {
         activedisplayhooks.screensize(&w, &h);
-    else
+    } else {
         machinescreensize(&w, &h);
+    }
     return index == SM_CXSCREEN ? w : h;
 }
 
 void machinescreensize(int32_t* width, int32_t* height) {
     int32_t w = 0, h = 0;
-    activemachine().screensize(&w, &h);
-    if (width)
+    winactivemachine().screensize(&w, &h);
+    if (width) {
         *width = w;
-    if (height)
+    }
+    if (height) {
         *height = h;
+    }
 }
 
 int32_t getcursorpos(point32* point) {
-    if (!point)
+    if (!point) {
         return 0;
-    activemachine().getcursor(point);
+    }
+    winactivemachine().getcursor(point);
     return 1;
 }
 
 int32_t setcursorpos(int32_t x, int32_t y) {
-    activemachine().setcursor(x, y);
+    winactivemachine().setcursor(x, y);
     return 1;
 }
 
 void setrelativemouse(int32_t on) {
-    activemachine().relativemouse(on ? 1 : 0);
+    winactivemachine().relativemouse(on ? 1 : 0);
 }

@@ -11,13 +11,22 @@
 // frame 6 x 25, a WS_POPUP window nothing. The real window on the machine is exactly the client
 // area (the machine's window manager draws its own decoration), placed with its client origin
 // where our frame would put it.
+//
+// The machine under the window services is the one the platform setup chose
+// (platform/kernel/syssetup.h): SDL, a real display, or headless. Test controls of the headless
+// machine are in platform/core/testing/coretesting.h.
 #pragma once
+#include "platform/kernel/syssetup.h"
+
 #include <cstdint>
 
 struct platformwindow;
 using windowhandle = platformwindow*;
 struct platforminstance;
 using instancehandle = platforminstance*;
+
+// The machine the window services run on: SYSMACHINE_SDL or SYSMACHINE_HEADLESS (syssetup.h).
+int32_t winmachine();
 
 struct point32 {
     int32_t x, y;

@@ -1,13 +1,13 @@
 // The whole platform layer in one program on the headless machine: a window shown by the
 // window core, the display service drawing into it, the keyboard reading from it and the sound
 // device playing a looping mixing buffer, as the shell sets them up.
-#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/wintypes.h"
 #include "platform/display/display.h"
-#include "platform/display/displaytestcontrol.h"
+#include "platform/display/testing/displaytesting.h"
 #include "platform/input/inputdevices.h"
-#include "platform/input/inputtestcontrol.h"
+#include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/syskernel.h"
 #include "platform/sound/sounddevice.h"
 #include "platform/sound/testing/soundtesting.h"
@@ -29,8 +29,9 @@ constexpr uint32_t FRAMEBYTES = 4; // 16-bit stereo
 std::vector<windowmessage> keymessages;
 
 int32_t layerproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
-    if (message == WM_KEYDOWN || message == WM_CHAR)
+    if (message == WM_KEYDOWN || message == WM_CHAR) {
         keymessages.push_back({window, message, wparam, lparam, 0, 0});
+    }
     return defaultwindowproc(window, message, wparam, lparam);
 }
 
@@ -41,8 +42,9 @@ void pump() {
         translatemessage(&m);
         const size_t before = keymessages.size();
         dispatchmessage(&m);
-        if (keymessages.size() > before)
+        if (keymessages.size() > before) {
             keymessages.back().time = m.time;
+        }
     }
 }
 
@@ -54,7 +56,7 @@ ddsurfacedesc describe(uint32_t flags, uint32_t caps) {
     return description;
 }
 
-class layertest : public ::testing::Test {
+class PlatformLayer : public ::testing::Test {
   protected:
     windowhandle window = nullptr;
     dddevice* display = nullptr;
@@ -68,7 +70,7 @@ class layertest : public ::testing::Test {
     dsbuffer* mixing = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
+        ASSERT_EQ(winmachine(), SYSMACHINE_HEADLESS); // QUORVEX_PLATFORM=headless from ctest
         resetheadless();
         ddresetdisplay();
         ditestreset();
@@ -126,12 +128,15 @@ class layertest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (mixing)
+        if (mixing) {
             dsreleasebuffer(mixing);
-        if (soundprimary)
+        }
+        if (soundprimary) {
             dsreleasebuffer(soundprimary);
-        if (sound)
+        }
+        if (sound) {
             dsreleasedevice(sound);
+        }
         dstestreset();
         ditestreset();
         ddresetdisplay();
@@ -140,7 +145,7 @@ class layertest : public ::testing::Test {
 };
 
 // One clock stamps the key's messages and its buffered record.
-TEST_F(layertest, scriptedkeyreachesthewindowandthekeyboardwithonestamp) {
+TEST_F(PlatformLayer, ScriptedKeyReachesTheWindowAndTheKeyboardWithOneStamp) {
     setheadlesstime(4242);
     ASSERT_EQ(systickcount(), 4242u);
     ASSERT_EQ(scriptkey(window, 0x1E, 0, 1, 'a'), 0);
@@ -149,12 +154,12 @@ TEST_F(layertest, scriptedkeyreachesthewindowandthekeyboardwithonestamp) {
 
     ASSERT_EQ(keymessages.size(), 2u);
     EXPECT_EQ(keymessages[0].message, WM_KEYDOWN);
-    EXPECT_EQ(((uint32_t)keymessages[0].lparam >> 16) & 0xFF, 0x1Eu);
+    EXPECT_EQ((static_cast<uint32_t>(keymessages[0].lparam) >> 16) & 0xFF, 0x1Eu);
     EXPECT_EQ(keymessages[1].message, WM_CHAR);
-    EXPECT_EQ(keymessages[1].wparam, (uint32_t)'a');
+    EXPECT_EQ(keymessages[1].wparam, static_cast<uint32_t>('a'));
 
     std::array<diobjectdata, 64> records{};
-    uint32_t count = (uint32_t)records.size();
+    uint32_t count = static_cast<uint32_t>(records.size());
     ASSERT_EQ(digetdevicedata(keyboard, DIRECORDSIZE, records.data(), &count, 0), DI_OK);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(records[0].offset, 0x1Eu);
@@ -166,7 +171,7 @@ TEST_F(layertest, scriptedkeyreachesthewindowandthekeyboardwithonestamp) {
 
 // A filled frame blitted onto the primary through the clip list shows in the window while the
 // sound output plays the mixing buffer round.
-TEST_F(layertest, framereachesthewindowandtheoutputplaysthemixingbuffer) {
+TEST_F(PlatformLayer, FrameReachesTheWindowAndTheOutputPlaysTheMixingBuffer) {
     ddbltfx fx{};
     fx.size = DDBLTFX_SIZE;
     fx.fillcolor = 0x00336699;
@@ -193,8 +198,9 @@ TEST_F(layertest, framereachesthewindowandtheoutputplaysthemixingbuffer) {
     ASSERT_EQ(after.width, CLIENTWIDTH);
     ASSERT_EQ(after.height, CLIENTHEIGHT);
     int32_t wrong = 0;
-    for (int32_t i = 0; i < CLIENTWIDTH * CLIENTHEIGHT; i++)
+    for (int32_t i = 0; i < CLIENTWIDTH * CLIENTHEIGHT; i++) {
         wrong += after.pixels[i] != 0x00336699u;
+    }
     EXPECT_EQ(wrong, 0);
 
     // A ramp in the mixing buffer comes out as written, and the play position follows.
@@ -204,8 +210,9 @@ TEST_F(layertest, framereachesthewindowandtheoutputplaysthemixingbuffer) {
     ASSERT_EQ(dslock(mixing, 0, MIXBYTES, &span1, &bytes1, &span2, &bytes2, 0), DS_OK);
     ASSERT_EQ(bytes1, MIXBYTES);
     std::vector<int16_t> ramp(MIXBYTES / 2);
-    for (size_t i = 0; i < ramp.size(); i++)
-        ramp[i] = (int16_t)(i * 3 - 8000);
+    for (size_t i = 0; i < ramp.size(); i++) {
+        ramp[i] = static_cast<int16_t>(i * 3 - 8000);
+    }
     std::memcpy(span1, ramp.data(), MIXBYTES);
     ASSERT_EQ(dsunlock(mixing, span1, bytes1, span2, bytes2), DS_OK);
     ASSERT_EQ(dsplay(mixing, 0, 0, DSBPLAY_LOOPING), DS_OK);
@@ -216,13 +223,14 @@ TEST_F(layertest, framereachesthewindowandtheoutputplaysthemixingbuffer) {
     EXPECT_EQ(play, 0u);
 
     const int32_t frames = 5000; // past the end of the 4096-frame ring
-    std::vector<int16_t> out((size_t)frames * 2);
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
     ASSERT_EQ(dsstepoutput(sound, frames, out.data()), DS_OK);
     ASSERT_EQ(dsgetcurrentposition(mixing, &play, &write), DS_OK);
-    EXPECT_EQ(play, (uint32_t)(frames * FRAMEBYTES) % MIXBYTES);
+    EXPECT_EQ(play, static_cast<uint32_t>(frames * FRAMEBYTES) % MIXBYTES);
     int32_t differ = 0;
-    for (size_t i = 0; i < out.size(); i++)
+    for (size_t i = 0; i < out.size(); i++) {
         differ += out[i] != ramp[i % ramp.size()];
+    }
     EXPECT_EQ(differ, 0);
 }
 

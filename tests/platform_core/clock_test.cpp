@@ -1,26 +1,45 @@
 // The core's clock is the kernel's: the headless machine runs on the kernel's manual clock,
 // and machine events keep the time they happened at.
 #include "coretestsupport.h"
+
 #include "platform/kernel/syskernel.h"
 #include "platform/kernel/testing/kerneltesting.h"
 
-TEST(coreclock, headlessselectsthekernelsmanualclockandsdlthereal) {
-    resetheadless();
-    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+namespace {
+
+using MessageTimes = CoreFixture;
+using CoreMachine = CoreFixture;
+
+// The program chose the headless machine at its start; its clock is the manual one from then
+// on, without anyone turning it on. The machine changes only while no window exists.
+TEST_F(CoreMachine, HeadlessMachineRunsOnTheManualClock) {
+    ASSERT_EQ(winmachine(), SYSMACHINE_HEADLESS);
+    EXPECT_EQ(sysmanualclockchosen(), 1);
     syssetmanualclock(12345);
-    EXPECT_NE(sysperformancecounter(), 12345); // the real clock
-    ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
     EXPECT_EQ(sysperformancecounter(), 12345);
     setheadlesstime(1500);
     EXPECT_EQ(sysmanualclock(), 1500000000ull);
     EXPECT_EQ(systickcount(), 1500u);
+
+    ASSERT_EQ(winusemachine(SYSMACHINE_SDL), 0);
+    EXPECT_EQ(winmachine(), SYSMACHINE_SDL);
+    EXPECT_NE(sysperformancecounter(), 1500000000); // the real clock
+    ASSERT_EQ(winusemachine(SYSMACHINE_HEADLESS), 0);
+    EXPECT_EQ(sysperformancecounter(), 1500000000);
+
+    windowhandle w = createwindow(0, "coretest", "t", WS_POPUP, 0, 0, 10, 10, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(winusemachine(SYSMACHINE_SDL), WINERR_BADSTATE);
+    EXPECT_EQ(winusemachine(7), WINERR_BADSTATE);
+    EXPECT_EQ(winmachine(), SYSMACHINE_HEADLESS);
     resetheadless();
     EXPECT_EQ(sysmanualclock(), 0ull);
+    EXPECT_EQ(iswindow(w), 0);
 }
 
-static std::vector<uint32_t> motiontimes;
+std::vector<uint32_t> motiontimes;
 
-TEST_F(coretest, messagesandhooksarestampedwhentheeventhappened) {
+TEST_F(MessageTimes, MessagesAndHooksAreStampedWhenTheEventHappened) {
     windowhandle w = openwindow();
     motiontimes.clear();
     activeinputhooks.mousemotion = [](int32_t, int32_t, uint32_t t) { motiontimes.push_back(t); };
@@ -48,3 +67,5 @@ TEST_F(coretest, messagesandhooksarestampedwhentheeventhappened) {
     }
     EXPECT_EQ(motiontimes, (std::vector<uint32_t>{100, 108}));
 }
+
+} // namespace

@@ -1,7 +1,8 @@
-// A window procedure that records what it gets, and helpers to run the headless core.
+// A window procedure that records what it gets, and helpers to run the headless core. The
+// program runs on the headless machine (headlessmachine.cpp chooses it at start).
 #pragma once
-#include "platform/core/testing/coretesting.h"
 #include "platform/core/platformhooks.h"
+#include "platform/core/testing/coretesting.h"
 #include "platform/core/wintypes.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,35 @@ inline std::vector<uint32_t> swallowed;
 inline int32_t recordingproc(windowhandle window, uint32_t message, uint32_t wparam,
                              int32_t lparam) {
     procedurelog.push_back({window, message, wparam, lparam});
-    for (uint32_t m : swallowed)
-        if (m == message)
+    for (uint32_t m : swallowed) {
+        if (m == message) {
             return 0;
+        }
+    }
     return defaultwindowproc(window, message, wparam, lparam);
 }
 
 // Messages of one kind from the log.
 inline std::vector<loggedmessage> logged(uint32_t message) {
     std::vector<loggedmessage> out;
-    for (const loggedmessage& m : procedurelog)
-        if (m.message == message)
+    for (const loggedmessage& m : procedurelog) {
+        if (m.message == message) {
             out.push_back(m);
+        }
+    }
     return out;
 }
 
 // The message numbers of the log, in order, leaving out those not in keep.
 inline std::vector<uint32_t> lognames(const std::vector<uint32_t>& keep) {
     std::vector<uint32_t> out;
-    for (const loggedmessage& m : procedurelog)
-        for (uint32_t k : keep)
-            if (m.message == k)
+    for (const loggedmessage& m : procedurelog) {
+        for (uint32_t k : keep) {
+            if (m.message == k) {
                 out.push_back(m.message);
+            }
+        }
+    }
     return out;
 }
 
@@ -53,19 +61,20 @@ inline std::vector<windowmessage> pumpall() {
     windowmessage m;
     while (peekmessage(&m, nullptr, PM_REMOVE)) {
         taken.push_back(m);
-        if (m.message == WM_QUIT)
+        if (m.message == WM_QUIT) {
             break;
+        }
         translatemessage(&m);
         dispatchmessage(&m);
     }
     return taken;
 }
 
-class coretest : public ::testing::Test {
+class CoreFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_EQ(winmachine(), SYSMACHINE_HEADLESS);
         resetheadless();
-        ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
         activeinputhooks = {};
         activedisplayhooks = {};
         procedurelog.clear();

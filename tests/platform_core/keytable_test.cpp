@@ -1,12 +1,14 @@
 // SDL scancodes to set-1 key codes.
-#include "platform/core/keytable.h"
+#include "platform/core/sdl/keytable.h"
 #include "platform/core/wintypes.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <map>
 
-TEST(keytable, mapsscancodestosetonekeycodes) {
+namespace {
+
+TEST(SdlKeyTable, MapsScanCodesToSetOneKeyCodes) {
     struct keycase {
         SDL_Scancode sdl;
         uint32_t keycode;
@@ -64,22 +66,25 @@ TEST(keytable, mapsscancodestosetonekeycodes) {
         {SDL_SCANCODE_HELP, 0}, // no set-1 code
     };
     for (const keycase& c : cases) {
-        SCOPED_TRACE((int32_t)c.sdl);
-        EXPECT_EQ(keycodefromsdl(c.sdl), c.keycode);
+        SCOPED_TRACE(static_cast<int32_t>(c.sdl));
+        EXPECT_EQ(winkeycodefromsdl(c.sdl), c.keycode);
     }
-    EXPECT_EQ(keycodefromsdl(-1), 0u);
-    EXPECT_EQ(keycodefromsdl(SDL_NUM_SCANCODES), 0u);
+    EXPECT_EQ(winkeycodefromsdl(-1), 0u);
+    EXPECT_EQ(winkeycodefromsdl(SDL_NUM_SCANCODES), 0u);
 }
 
 // Every letter, digit and F-key has a code, and no two keys share one except the known
 // aliases (the same physical key under two SDL names).
-TEST(keytable, giveseachkeyitsowncode) {
-    for (int32_t s = SDL_SCANCODE_A; s <= SDL_SCANCODE_0; s++)
-        EXPECT_NE(keycodefromsdl(s), 0u) << s;
-    for (int32_t s = SDL_SCANCODE_F1; s <= SDL_SCANCODE_F12; s++)
-        EXPECT_NE(keycodefromsdl(s), 0u) << s;
-    for (int32_t s = SDL_SCANCODE_KP_DIVIDE; s <= SDL_SCANCODE_KP_PERIOD; s++)
-        EXPECT_NE(keycodefromsdl(s), 0u) << s;
+TEST(SdlKeyTable, GivesEachKeyItsOwnCode) {
+    for (int32_t s = SDL_SCANCODE_A; s <= SDL_SCANCODE_0; s++) {
+        EXPECT_NE(winkeycodefromsdl(s), 0u) << s;
+    }
+    for (int32_t s = SDL_SCANCODE_F1; s <= SDL_SCANCODE_F12; s++) {
+        EXPECT_NE(winkeycodefromsdl(s), 0u) << s;
+    }
+    for (int32_t s = SDL_SCANCODE_KP_DIVIDE; s <= SDL_SCANCODE_KP_PERIOD; s++) {
+        EXPECT_NE(winkeycodefromsdl(s), 0u) << s;
+    }
     const std::map<int32_t, int32_t> aliases{
         {SDL_SCANCODE_NONUSHASH, SDL_SCANCODE_BACKSLASH},
         {SDL_SCANCODE_AUDIOMUTE, SDL_SCANCODE_MUTE},
@@ -87,17 +92,20 @@ TEST(keytable, giveseachkeyitsowncode) {
     };
     std::map<uint32_t, int32_t> owner;
     for (int32_t s = 0; s < SDL_NUM_SCANCODES; s++) {
-        const uint32_t code = keycodefromsdl(s);
-        if (!code)
+        const uint32_t code = winkeycodefromsdl(s);
+        if (!code) {
             continue;
+        }
         EXPECT_LT(code, 255u);
         EXPECT_NE(code, VK_NOCODE);
         const auto alias = aliases.find(s);
         if (alias != aliases.end()) {
-            EXPECT_EQ(code, keycodefromsdl(alias->second)) << s;
+            EXPECT_EQ(code, winkeycodefromsdl(alias->second)) << s;
             continue;
         }
         const auto [it, fresh] = owner.emplace(code, s);
         EXPECT_TRUE(fresh) << "scancodes " << it->second << " and " << s << " share " << code;
     }
 }
+
+} // namespace

@@ -2,7 +2,11 @@
 // key lParam layout.
 #include "coretestsupport.h"
 
-TEST_F(coretest, keydowngetsitscharacterrightbehindit) {
+namespace {
+
+using MessageQueue = CoreFixture;
+
+TEST_F(MessageQueue, KeyDownGetsItsCharacterRightBehindIt) {
     windowhandle w = openwindow();
     ASSERT_EQ(scriptkey(w, 0x1E, 0, 1, 'a'), 0); // A down, types 'a'
     ASSERT_EQ(scriptkey(w, 0x1E, 0, 0, 0), 0);
@@ -10,17 +14,18 @@ TEST_F(coretest, keydowngetsitscharacterrightbehindit) {
     ASSERT_EQ(postmessage(w, WM_MOUSEMOVE, 0, 0), 1); // already queued: comes first
     const std::vector<windowmessage> taken = pumpall();
     std::vector<uint32_t> names;
-    for (const windowmessage& m : taken)
+    for (const windowmessage& m : taken) {
         names.push_back(m.message);
+    }
     EXPECT_EQ(names, (std::vector<uint32_t>{WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN,
                                             WM_CHAR}));
-    EXPECT_EQ(taken[2].wparam, (uint32_t)'a');
+    EXPECT_EQ(taken[2].wparam, static_cast<uint32_t>('a'));
     EXPECT_EQ(taken[2].lparam, taken[1].lparam); // the character keeps the key's lParam
-    EXPECT_EQ(taken[5].wparam, (uint32_t)'b');
+    EXPECT_EQ(taken[5].wparam, static_cast<uint32_t>('b'));
     EXPECT_EQ(scriptpending(), 0);
 }
 
-TEST_F(coretest, translationplacesthecharacterbeforeotherqueuedmessages) {
+TEST_F(MessageQueue, TranslationPlacesTheCharacterBeforeOtherQueuedMessages) {
     windowhandle w = openwindow();
     scriptkey(w, 0x1E, 0, 1, 'a');
     windowmessage key;
@@ -31,7 +36,7 @@ TEST_F(coretest, translationplacesthecharacterbeforeotherqueuedmessages) {
     windowmessage next;
     ASSERT_EQ(peekmessage(&next, nullptr, PM_REMOVE), 1);
     EXPECT_EQ(next.message, WM_CHAR);
-    EXPECT_EQ(next.wparam, (uint32_t)'a');
+    EXPECT_EQ(next.wparam, static_cast<uint32_t>('a'));
     // A key-down without a character and other messages translate to nothing.
     windowmessage bare{w, WM_KEYDOWN, 0x48, 0, 0, 0};
     EXPECT_EQ(translatemessage(&bare), 0);
@@ -39,7 +44,7 @@ TEST_F(coretest, translationplacesthecharacterbeforeotherqueuedmessages) {
     EXPECT_EQ(translatemessage(&up), 0);
 }
 
-TEST_F(coretest, altmakessystemkeysandsystemcharacters) {
+TEST_F(MessageQueue, AltMakesSystemKeysAndSystemCharacters) {
     windowhandle w = openwindow();
     scriptkey(w, 0x38, 0, 1, 0);   // left Alt down
     scriptkey(w, 0x1E, 0, 1, 'a'); // A down with Alt
@@ -64,12 +69,12 @@ TEST_F(coretest, altmakessystemkeysandsystemcharacters) {
         SCOPED_TRACE(i);
         EXPECT_EQ(taken[i].message, want[i].message);
         EXPECT_EQ(taken[i].wparam, want[i].wparam);
-        EXPECT_EQ(((uint32_t)taken[i].lparam & KEYFLAG_ALT) != 0, want[i].alt != 0);
+        EXPECT_EQ((static_cast<uint32_t>(taken[i].lparam) & KEYFLAG_ALT) != 0, want[i].alt != 0);
     }
 }
 
 // Ctrl+Alt and AltGr type characters as plain keys do; Alt without Ctrl stays a system key.
-TEST_F(coretest, ctrlaltandaltgrareplainkeys) {
+TEST_F(MessageQueue, CtrlAltAndAltGrArePlainKeys) {
     struct step {
         uint32_t scancode;
         int32_t extended, down;
@@ -134,11 +139,13 @@ TEST_F(coretest, ctrlaltandaltgrareplainkeys) {
     windowhandle w = openwindow();
     for (const combocase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const step& s : c.steps)
-            if (s.altgr)
+        for (const step& s : c.steps) {
+            if (s.altgr) {
                 scriptaltgr(w, s.down);
-            else
+            } else {
                 scriptkey(w, s.scancode, s.extended, s.down, s.character);
+            }
+        }
         const std::vector<windowmessage> taken = pumpall();
         ASSERT_EQ(taken.size(), c.want.size());
         for (size_t i = 0; i < taken.size(); i++) {
@@ -149,7 +156,7 @@ TEST_F(coretest, ctrlaltandaltgrareplainkeys) {
     }
 }
 
-TEST_F(coretest, keylparamcarriesscancodeextendedandtransitionbits) {
+TEST_F(MessageQueue, KeyLparamCarriesScanCodeExtendedAndTransitionBits) {
     windowhandle w = openwindow();
     struct keycase {
         uint32_t scancode;
@@ -166,14 +173,15 @@ TEST_F(coretest, keylparamcarriesscancodeextendedandtransitionbits) {
         {0x1C, 1, 0, WM_KEYUP, 0xC11C0001, 156},   {0x01, 0, 1, WM_KEYDOWN, 0x00010001, 1},
         {0x01, 0, 0, WM_KEYUP, 0xC0010001, 1},
     };
-    for (const keycase& c : cases)
+    for (const keycase& c : cases) {
         scriptkey(w, c.scancode, c.extended, c.down, 0);
+    }
     const std::vector<windowmessage> taken = pumpall();
     ASSERT_EQ(taken.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(taken[i].message, cases[i].message);
-        EXPECT_EQ((uint32_t)taken[i].lparam, cases[i].lparam);
+        EXPECT_EQ(static_cast<uint32_t>(taken[i].lparam), cases[i].lparam);
         EXPECT_EQ(taken[i].wparam, cases[i].wparam);
         EXPECT_GT(taken[i].wparam, 0u);
         EXPECT_LT(taken[i].wparam, 255u);
@@ -181,7 +189,7 @@ TEST_F(coretest, keylparamcarriesscancodeextendedandtransitionbits) {
     }
 }
 
-TEST_F(coretest, quitcodecomesoutafterthepostedmessages) {
+TEST_F(MessageQueue, QuitCodeComesOutAfterThePostedMessages) {
     windowhandle w = openwindow();
     postmessage(w, WM_CLOSE, 0, 0);
     postquitmessage(5);
@@ -202,7 +210,7 @@ TEST_F(coretest, quitcodecomesoutafterthepostedmessages) {
     EXPECT_EQ(peekmessage(&m, nullptr, PM_REMOVE), 0);
 }
 
-TEST_F(coretest, closebuttonclosesthroughdefaulthandling) {
+TEST_F(MessageQueue, CloseButtonClosesThroughDefaultHandling) {
     windowhandle w = openwindow();
     scriptclosebutton(w);
     pumpall();
@@ -218,7 +226,7 @@ TEST_F(coretest, closebuttonclosesthroughdefaulthandling) {
     EXPECT_EQ(peekmessage(&m, nullptr, PM_REMOVE), 0);
 }
 
-TEST_F(coretest, closerefusedbytheprocedurekeepsthewindow) {
+TEST_F(MessageQueue, CloseRefusedByTheProcedureKeepsTheWindow) {
     windowhandle w = openwindow();
     swallowed = {WM_CLOSE};
     postmessage(w, WM_CLOSE, 0, 0);
@@ -228,7 +236,7 @@ TEST_F(coretest, closerefusedbytheprocedurekeepsthewindow) {
 }
 
 // Alt+F4 closes only through the default handling of both the key and the system command.
-TEST_F(coretest, altf4closesonlythroughdefaulthandling) {
+TEST_F(MessageQueue, AltF4ClosesOnlyThroughDefaultHandling) {
     struct altf4case {
         const char* name;
         std::vector<uint32_t> swallow;
@@ -266,7 +274,7 @@ TEST_F(coretest, altf4closesonlythroughdefaulthandling) {
     }
 }
 
-TEST_F(coretest, mousemessagescarryclientpointandwheeldistance) {
+TEST_F(MessageQueue, MouseMessagesCarryClientPointAndWheelDistance) {
     windowhandle w = openwindow();
     scriptmousemove(w, 10, 20, 1, 1);
     scriptmousebutton(w, 0, 1);
@@ -281,7 +289,7 @@ TEST_F(coretest, mousemessagescarryclientpointandwheeldistance) {
     EXPECT_EQ(taken[1].lparam, 30 | 40 << 16);
     EXPECT_EQ(taken[1].wparam, 1u); // left button held
     EXPECT_EQ(taken[2].message, WM_MOUSEWHEEL);
-    EXPECT_EQ((int16_t)(taken[2].wparam >> 16), -240);
+    EXPECT_EQ(static_cast<int16_t>(taken[2].wparam >> 16), -240);
     EXPECT_EQ(taken[2].lparam, (188 + 4 + 30) | (130 + 23 + 40) << 16); // screen point
     point32 cursor;
     ASSERT_EQ(getcursorpos(&cursor), 1);
@@ -289,14 +297,17 @@ TEST_F(coretest, mousemessagescarryclientpointandwheeldistance) {
     EXPECT_EQ(cursor.y, 130 + 23 + 40);
 }
 
-TEST_F(coretest, queuerefusesmessageswhenfull) {
+TEST_F(MessageQueue, QueueRefusesMessagesWhenFull) {
     windowhandle w = openwindow();
     int32_t posted = 0;
-    while (postmessage(w, WM_MOUSEWHEEL, (uint32_t)posted, 0) && posted < 5000)
+    while (postmessage(w, WM_MOUSEWHEEL, static_cast<uint32_t>(posted), 0) && posted < 5000) {
         posted++;
+    }
     EXPECT_EQ(posted, 1024);
     windowmessage m;
     ASSERT_EQ(peekmessage(&m, nullptr, PM_REMOVE), 1);
     EXPECT_EQ(m.wparam, 0u); // the oldest stays first
     EXPECT_EQ(postmessage(w, WM_MOUSEWHEEL, 9999, 0), 1);
 }
+
+} // namespace

@@ -1,24 +1,28 @@
 // The SDL machine on a machine without a display: windows cannot be made, the reason is
-// printed once, and message boxes go to stderr.
-#include "coretestsupport.h"
+// printed once, and message boxes go to stderr. A program of its own, run by ctest with
+// QUORVEX_PLATFORM=sdl and without DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER.
+#include "platform/core/wintypes.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
-static int32_t countof(const std::string& text, const std::string& part) {
+namespace {
+
+int32_t countof(const std::string& text, const std::string& part) {
     int32_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         n++;
+    }
     return n;
 }
 
-TEST(nodisplay, windowcreationfailsandsayswhyonce) {
-    resetheadless();
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
-    windowclass cls{0, recordingproc, nullptr, 0, IDC_ARROW, "nodisplay"};
+int32_t nodisplayproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
+    return defaultwindowproc(window, message, wparam, lparam);
+}
+
+TEST(NoDisplay, WindowCreationFailsAndSaysWhyOnce) {
+    ASSERT_EQ(winmachine(), SYSMACHINE_SDL);
+    windowclass cls{0, nodisplayproc, nullptr, 0, IDC_ARROW, "nodisplay"};
     ASSERT_GT(registerwindowclass(&cls), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(createwindow(0, "nodisplay", "t", WS_OVERLAPPEDWINDOW, 0, 0, 648, 507, nullptr),
@@ -35,5 +39,6 @@ TEST(nodisplay, windowcreationfailsandsayswhyonce) {
     EXPECT_EQ(peekmessage(&m, nullptr, PM_REMOVE), 0);
     waitmessage(); // nothing to wait for: returns
     EXPECT_EQ(unregisterwindowclass("nodisplay", nullptr), 1);
-    EXPECT_EQ(selectbackend(BACKEND_HEADLESS), 0);
 }
+
+} // namespace

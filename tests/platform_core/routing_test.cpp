@@ -5,17 +5,21 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+using Routing = CoreFixture;
+
 struct hookcall {
     char kind; // 'k' key, 'm' motion, 'w' wheel, 'b' button
     int32_t a, b;
     uint32_t timems;
 };
-static std::vector<hookcall> hookcalls;
+std::vector<hookcall> hookcalls;
 
-static void registerrecordinghooks() {
+void registerrecordinghooks() {
     hookcalls.clear();
     activeinputhooks.key = [](uint32_t code, int32_t down, uint32_t t) {
-        hookcalls.push_back({'k', (int32_t)code, down, t});
+        hookcalls.push_back({'k', static_cast<int32_t>(code), down, t});
     };
     activeinputhooks.mousemotion = [](int32_t dx, int32_t dy, uint32_t t) {
         hookcalls.push_back({'m', dx, dy, t});
@@ -28,7 +32,7 @@ static void registerrecordinghooks() {
     };
 }
 
-TEST_F(coretest, inputhooksgetkeytransitionswithkeycodesandtimes) {
+TEST_F(Routing, InputHooksGetKeyTransitionsWithKeyCodesAndTimes) {
     windowhandle w = openwindow();
     registerrecordinghooks();
     setheadlesstime(1000);
@@ -54,7 +58,7 @@ TEST_F(coretest, inputhooksgetkeytransitionswithkeycodesandtimes) {
     EXPECT_EQ(logged(WM_KEYDOWN).size(), 4u); // the repeat is a message all the same
 }
 
-TEST_F(coretest, inputhooksgetmousemotionwheelandbuttons) {
+TEST_F(Routing, InputHooksGetMouseMotionWheelAndButtons) {
     windowhandle w = openwindow();
     registerrecordinghooks();
     setheadlesstime(50);
@@ -80,7 +84,7 @@ TEST_F(coretest, inputhooksgetmousemotionwheelandbuttons) {
 
 // A key the machine has no set-1 code for still makes key messages, with scan code 0, but no
 // device event.
-TEST_F(coretest, keywithoutcodecomeswithscancodezero) {
+TEST_F(Routing, KeyWithoutCodeComesWithScanCodeZero) {
     windowhandle w = openwindow();
     registerrecordinghooks();
     scriptkey(w, 0, 0, 1, 0);
@@ -97,13 +101,13 @@ TEST_F(coretest, keywithoutcodecomeswithscancodezero) {
             EXPECT_EQ(taken[i].wparam, want[i][1]);
             continue;
         }
-        EXPECT_EQ((uint32_t)taken[i].lparam, want[i][1]);
+        EXPECT_EQ(static_cast<uint32_t>(taken[i].lparam), want[i][1]);
         EXPECT_EQ(taken[i].wparam, VK_NOCODE);
     }
     EXPECT_TRUE(hookcalls.empty());
 }
 
-TEST_F(coretest, eventsforadeadwindowaredropped) {
+TEST_F(Routing, EventsForADeadWindowAreDropped) {
     windowhandle w = openwindow();
     registerrecordinghooks();
     scriptkey(w, 0x1E, 0, 1, 'a');
@@ -115,20 +119,24 @@ TEST_F(coretest, eventsforadeadwindowaredropped) {
 }
 
 // A 1024 x 768 screen whose pixel at (x, y) is x | y << 12 | 0x00800000.
-static int32_t readpattern(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
-                           int32_t outpitch) {
-    for (int32_t r = 0; r < height; r++)
+int32_t readpattern(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
+                    int32_t outpitch) {
+    for (int32_t r = 0; r < height; r++) {
         for (int32_t c = 0; c < width; c++) {
             const int32_t sx = x + c, sy = y + r;
-            if (sx < 0 || sy < 0 || sx >= 1024 || sy >= 768)
+            if (sx < 0 || sy < 0 || sx >= 1024 || sy >= 768) {
                 continue;
-            uint32_t* row = (uint32_t*)((char*)out + (size_t)r * (size_t)outpitch);
-            row[c] = (uint32_t)sx | (uint32_t)sy << 12 | 0x00800000u;
+            }
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) +
+                                            static_cast<size_t>(r) * static_cast<size_t>(outpitch));
+            row[c] = static_cast<uint32_t>(sx) | static_cast<uint32_t>(sy) << 12 | 0x00800000u;
         }
+    }
     return 0;
 }
 
-TEST_F(coretest, presentationshowstheclientareaofthescreen) {
+TEST_F(Routing, PresentationShowsTheClientAreaOfTheScreen) {
     windowhandle w =
         createwindow(0, "coretest", "t", WS_OVERLAPPEDWINDOW, -14, 100, 48, 37, nullptr);
     activedisplayhooks.readscreen = readpattern;
@@ -146,24 +154,27 @@ TEST_F(coretest, presentationshowstheclientareaofthescreen) {
     EXPECT_EQ(picture.fullscreen, 0);
     EXPECT_EQ(picture.window, w);
     // Client origin at (-10, 123): columns left of the screen stay black.
-    for (int32_t r = 0; r < 10; r++)
+    for (int32_t r = 0; r < 10; r++) {
         for (int32_t c = 0; c < 40; c++) {
             const int32_t sx = -10 + c, sy = 123 + r;
-            const uint32_t want = sx < 0 ? 0 : (uint32_t)sx | (uint32_t)sy << 12 | 0x00800000u;
+            const uint32_t want =
+                sx < 0 ? 0
+                       : static_cast<uint32_t>(sx) | static_cast<uint32_t>(sy) << 12 | 0x00800000u;
             ASSERT_EQ(picture.pixels[r * 40 + c], want) << r << "," << c;
         }
+    }
     showwindow(w, SW_MINIMIZE);
     screenchanged();
     getheadlesspicture(&picture);
     EXPECT_EQ(picture.count, 1); // a minimised window shows nothing
 }
 
-TEST_F(coretest, fullscreenpresentationshowsthewholeemulatedscreen) {
+TEST_F(Routing, FullScreenPresentationShowsTheWholeEmulatedScreen) {
     windowhandle w =
         createwindow(WS_EX_TOPMOST, "coretest", "t", WS_POPUP, 0, 0, 1024, 768, nullptr);
     showwindow(w, SW_SHOWNORMAL);
     activedisplayhooks.readscreen = readpattern;
-    activedisplayhooks.fullscreen = [] { return (int32_t)1; };
+    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
     activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
         *width = 320;
         *height = 200;
@@ -179,14 +190,14 @@ TEST_F(coretest, fullscreenpresentationshowsthewholeemulatedscreen) {
     EXPECT_EQ(picture.pixels[199 * 320 + 319], 319u | 199u << 12 | 0x00800000u);
     // A failing read shows nothing new.
     activedisplayhooks.readscreen = [](int32_t, int32_t, int32_t, int32_t, uint32_t*, int32_t) {
-        return (int32_t)-1;
+        return static_cast<int32_t>(-1);
     };
     screenchanged();
     getheadlesspicture(&picture);
     EXPECT_EQ(picture.count, 1);
 }
 
-TEST_F(coretest, messageboxisrecordedandprinted) {
+TEST_F(Routing, MessageBoxIsRecordedAndPrinted) {
     windowhandle w = openwindow();
     headlessbox box;
     getheadlessmessagebox(&box);
@@ -212,7 +223,7 @@ TEST_F(coretest, messageboxisrecordedandprinted) {
     EXPECT_STREQ(box.caption, "");
 }
 
-TEST_F(coretest, relativemouseandcursorfollowrequests) {
+TEST_F(Routing, RelativeMouseAndCursorFollowRequests) {
     EXPECT_EQ(headlessrelativemouse(), 0);
     setrelativemouse(1);
     EXPECT_EQ(headlessrelativemouse(), 1);
@@ -227,12 +238,12 @@ TEST_F(coretest, relativemouseandcursorfollowrequests) {
 }
 
 // Pictures above 8192 pixels on a side are refused, said once; smaller ones still show.
-TEST_F(coretest, picturesabovethesizelimitarenotshown) {
+TEST_F(Routing, PicturesAboveTheSizeLimitAreNotShown) {
     windowhandle w = createwindow(0, "coretest", "t", WS_POPUP, 0, 0, 1024, 768, nullptr);
     showwindow(w, SW_SHOWNORMAL);
     static int32_t emuwidth, emuheight;
     activedisplayhooks.readscreen = readpattern;
-    activedisplayhooks.fullscreen = [] { return (int32_t)1; };
+    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
     activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
         *width = emuwidth;
         *height = emuheight;
@@ -264,3 +275,5 @@ TEST_F(coretest, picturesabovethesizelimitarenotshown) {
     EXPECT_EQ(picture.count, 2);
     EXPECT_EQ(picture.pixels[16 * 15 + 15], 15u | 15u << 12 | 0x00800000u);
 }
+
+} // namespace

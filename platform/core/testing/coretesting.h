@@ -6,16 +6,16 @@
 
 #include <cstdint>
 
-// The machine under the window services: SDL (a real display; the default) or headless.
-constexpr int32_t BACKEND_SDL = 0;
-constexpr int32_t BACKEND_HEADLESS = 1;
-// Result of selectbackend when a window exists or backend is unknown.
-constexpr int32_t CORE_ERR_BADSTATE = -1;
+// Result of a control refused in the state the core is in (a window exists, the script is
+// full, an unknown machine).
+constexpr int32_t WINERR_BADSTATE = -1;
 
-// Chooses the machine; only while no window exists. The headless machine turns the kernel's
-// manual clock on, SDL turns it off. 0, or CORE_ERR_BADSTATE.
-int32_t selectbackend(int32_t backend);
-int32_t currentbackend();
+// Chooses the machine (SYSMACHINE_SDL or SYSMACHINE_HEADLESS) through the platform setup,
+// keeping its other choices and applying its clock choice (the headless machine then runs on
+// the manual clock unless the setup says otherwise). Only while no window exists. 0, or
+// WINERR_BADSTATE. Test programs normally choose once, with QUORVEX_PLATFORM or
+// syssetplatform at their start; this is for a program that needs both machines.
+int32_t winusemachine(int32_t machine);
 
 // Headless only: forgets every window (without messages), class, queued message, script
 // entry, picture and message box, and sets the screen back to 1024 x 768, the relative
@@ -26,7 +26,7 @@ void setheadlessscreensize(int32_t width, int32_t height);
 
 // Scripted machine events. They wait in a script of 256 entries and are turned into messages
 // by peekmessage exactly as the SDL machine's events are, stamped with the core's time at the
-// moment they were scripted. Each returns 0, or CORE_ERR_BADSTATE when the script is full. A
+// moment they were scripted. Each returns 0, or WINERR_BADSTATE when the script is full. A
 // null or dead window drops the event when it is taken.
 // A key goes down or up: set-1 scan code (1-127; 0 for a key without a set-1 code), extended 1
 // for E0 keys, and the character it types on key-down (0 none). A down while the key is held
@@ -58,8 +58,8 @@ int32_t scriptmousebutton(windowhandle window, int32_t button, int32_t down);
 // Script entries not yet taken.
 int32_t scriptpending();
 
-// The headless machine runs on the kernel's manual clock (syskernelheadless.h), which
-// selectbackend(BACKEND_HEADLESS) turns on and resetheadless sets to 0. This sets it to ms
+// The headless machine normally runs on the kernel's manual clock
+// (platform/kernel/testing/kerneltesting.h), which resetheadless sets to 0. This sets it to ms
 // milliseconds: the time messages and scripted events are stamped with from now on.
 void setheadlesstime(uint32_t ms);
 

@@ -1,10 +1,9 @@
 // A real SDL window under Xvfb (run through tools/xvfb-run-test): a key typed with xdotool
 // arrives as WM_KEYDOWN with the set-1 scan code and WM_CHAR, and a presented frame reads back
 // exactly in a screenshot taken with ImageMagick's import.
-#include "platform/core/testing/coretesting.h"
-#include "platform/core/corestate.h"
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"
+#include "platform/kernel/syskernel.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -16,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
 constexpr int32_t CLIENTWIDTH = 200;
 constexpr int32_t CLIENTHEIGHT = 120;
 
@@ -24,33 +25,35 @@ constexpr int32_t CLIENTHEIGHT = 120;
 constexpr int32_t EMULATEDWIDTH = 512;
 constexpr int32_t EMULATEDHEIGHT = 384;
 
-static int32_t patternwidth = CLIENTWIDTH;
-static int32_t patternheight = CLIENTHEIGHT;
+int32_t patternwidth = CLIENTWIDTH;
+int32_t patternheight = CLIENTHEIGHT;
 
 // Red rises to the right, green downwards, blue is a 10-pixel checkerboard.
-static uint32_t patternpixel(int32_t x, int32_t y) {
-    const uint32_t r = (uint32_t)(x * 255 / (patternwidth - 1));
-    const uint32_t g = (uint32_t)(y * 255 / (patternheight - 1));
+uint32_t patternpixel(int32_t x, int32_t y) {
+    const uint32_t r = static_cast<uint32_t>(x * 255 / (patternwidth - 1));
+    const uint32_t g = static_cast<uint32_t>(y * 255 / (patternheight - 1));
     const uint32_t b = ((x / 10 + y / 10) & 1) ? 0xC0 : 0x20;
     return r << 16 | g << 8 | b;
 }
 
 // The display service stand-in: whatever area is asked for gets the pattern, counted from the
 // area's own corner.
-static int32_t readpattern(int32_t, int32_t, int32_t width, int32_t height, uint32_t* out,
-                           int32_t outpitch) {
+int32_t readpattern(int32_t, int32_t, int32_t width, int32_t height, uint32_t* out,
+                    int32_t outpitch) {
     for (int32_t r = 0; r < height; r++) {
-        uint32_t* row = (uint32_t*)((char*)out + (size_t)r * (size_t)outpitch);
-        for (int32_t c = 0; c < width; c++)
+        uint32_t* row = reinterpret_cast<uint32_t*>(
+            reinterpret_cast<char*>(out) + static_cast<size_t>(r) * static_cast<size_t>(outpitch));
+        for (int32_t c = 0; c < width; c++) {
             row[c] = patternpixel(c, r);
+        }
     }
     return 0;
 }
 
-static std::vector<windowmessage> keymessages;
-static std::vector<uint32_t> hookkeys;
+std::vector<windowmessage> keymessages;
+std::vector<uint32_t> hookkeys;
 
-static int32_t testproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
+int32_t testproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
     switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -70,7 +73,7 @@ static int32_t testproc(windowhandle window, uint32_t message, uint32_t wparam, 
 }
 
 // Takes and dispatches messages for about ms milliseconds.
-static void pumpfor(int32_t ms) {
+void pumpfor(int32_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         windowmessage m;
@@ -83,37 +86,40 @@ static void pumpfor(int32_t ms) {
 }
 
 // Runs a shell command and returns what it printed.
-static std::string runcommand(const std::string& command) {
+std::string runcommand(const std::string& command) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    if (!pipe) {
         return out;
+    }
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
         out.append(buffer, n);
+    }
     pclose(pipe);
     return out;
 }
 
-static std::string firstline(const std::string& text) {
+std::string firstline(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
 // Reads a binary PPM (P6, maxval 255) into 0x00RRGGBB words.
-static int32_t parseppm(const std::string& data, int32_t* width, int32_t* height,
-                        std::vector<uint32_t>* pixels) {
+int32_t parseppm(const std::string& data, int32_t* width, int32_t* height,
+                 std::vector<uint32_t>* pixels) {
     size_t pos = 0;
     std::vector<long> fields;
-    if (data.compare(0, 2, "P6") != 0)
+    if (data.compare(0, 2, "P6") != 0) {
         return 0;
+    }
     pos = 2;
     while (fields.size() < 3 && pos < data.size()) {
         if (data[pos] == '#') {
             pos = data.find('\n', pos);
             continue;
         }
-        if (isspace((unsigned char)data[pos])) {
+        if (isspace(static_cast<unsigned char>(data[pos]))) {
             pos++;
             continue;
         }
@@ -121,25 +127,27 @@ static int32_t parseppm(const std::string& data, int32_t* width, int32_t* height
         fields.push_back(std::stol(data.substr(pos, 12), &used));
         pos += used;
     }
-    if (fields.size() != 3 || fields[2] != 255 || pos >= data.size())
+    if (fields.size() != 3 || fields[2] != 255 || pos >= data.size()) {
         return 0;
+    }
     pos++; // the one blank after maxval
-    *width = (int32_t)fields[0];
-    *height = (int32_t)fields[1];
-    const size_t count = (size_t)*width * (size_t)*height;
-    if (data.size() - pos < count * 3)
+    *width = static_cast<int32_t>(fields[0]);
+    *height = static_cast<int32_t>(fields[1]);
+    const size_t count = static_cast<size_t>(*width) * static_cast<size_t>(*height);
+    if (data.size() - pos < count * 3) {
         return 0;
+    }
     pixels->resize(count);
     for (size_t i = 0; i < count; i++) {
-        const unsigned char* p = (const unsigned char*)data.data() + pos + i * 3;
-        (*pixels)[i] = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data()) + pos + i * 3;
+        (*pixels)[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
     }
     return 1;
 }
 
-TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
+TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
-    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    ASSERT_EQ(winmachine(), SYSMACHINE_SDL);
     windowclass cls{CS_HREDRAW | CS_VREDRAW, testproc,  nullptr,
                     IDI_APPLICATION,         IDC_ARROW, "xvfbwindow"};
     ASSERT_GT(registerwindowclass(&cls), 0);
@@ -149,8 +157,9 @@ TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
     ASSERT_NE(window, nullptr);
     activedisplayhooks.readscreen = readpattern;
     activeinputhooks.key = [](uint32_t keycode, int32_t down, uint32_t) {
-        if (down)
+        if (down) {
             hookkeys.push_back(keycode);
+        }
     };
     showwindow(window, SW_SHOWNORMAL);
     updatewindow(window);
@@ -171,18 +180,20 @@ TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
     for (int32_t tries = 0; tries < 100 && !(keydown.message && character.message); tries++) {
         pumpfor(50);
         for (const windowmessage& m : keymessages) {
-            if (m.message == WM_KEYDOWN && !keydown.message)
+            if (m.message == WM_KEYDOWN && !keydown.message) {
                 keydown = m;
-            if (m.message == WM_CHAR && !character.message)
+            }
+            if (m.message == WM_CHAR && !character.message) {
                 character = m;
+            }
         }
     }
     ASSERT_EQ(keydown.message, WM_KEYDOWN) << "no WM_KEYDOWN arrived";
-    EXPECT_EQ(((uint32_t)keydown.lparam >> 16) & 0xFF, 0x1Eu);
-    EXPECT_EQ((uint32_t)keydown.lparam & KEYFLAG_EXTENDED, 0u);
+    EXPECT_EQ((static_cast<uint32_t>(keydown.lparam) >> 16) & 0xFF, 0x1Eu);
+    EXPECT_EQ(static_cast<uint32_t>(keydown.lparam) & KEYFLAG_EXTENDED, 0u);
     EXPECT_EQ(keydown.wparam, 0x1Eu);
     ASSERT_EQ(character.message, WM_CHAR) << "no WM_CHAR arrived";
-    EXPECT_EQ(character.wparam, (uint32_t)'a');
+    EXPECT_EQ(character.wparam, static_cast<uint32_t>('a'));
     ASSERT_FALSE(hookkeys.empty());
     EXPECT_EQ(hookkeys.front(), 0x1Eu);
 
@@ -196,12 +207,18 @@ TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
     ASSERT_EQ(width, CLIENTWIDTH);
     ASSERT_EQ(height, CLIENTHEIGHT);
     int32_t wrong = 0;
-    for (int32_t y = 0; y < height; y++)
-        for (int32_t x = 0; x < width; x++)
-            if (pixels[(size_t)y * (size_t)width + (size_t)x] != patternpixel(x, y) && wrong++ < 5)
+    for (int32_t y = 0; y < height; y++) {
+        for (int32_t x = 0; x < width; x++) {
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                       static_cast<size_t>(x)] != patternpixel(x, y) &&
+                wrong++ < 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                              << pixels[(size_t)y * (size_t)width + (size_t)x] << " not "
-                              << patternpixel(x, y);
+                              << pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                        static_cast<size_t>(x)]
+                              << " not " << patternpixel(x, y);
+            }
+        }
+    }
     EXPECT_EQ(wrong, 0);
 
     EXPECT_EQ(destroywindow(window), 1);
@@ -209,7 +226,7 @@ TEST(xvfbwindow, typedkeyarrivesandpresentedframereadsback) {
     activeinputhooks = {};
 }
 
-TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
+TEST(XvfbWindow, FullScreenShowsTheEmulatedScreenScaled) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbfullscreen"};
     ASSERT_GT(registerwindowclass(&cls), 0);
@@ -223,7 +240,7 @@ TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
     patternwidth = EMULATEDWIDTH;
     patternheight = EMULATEDHEIGHT;
     activedisplayhooks.readscreen = readpattern;
-    activedisplayhooks.fullscreen = [] { return (int32_t)1; };
+    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
     activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
         *width = EMULATEDWIDTH;
         *height = EMULATEDHEIGHT;
@@ -241,14 +258,17 @@ TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
     ASSERT_EQ(width, screenwidth);
     ASSERT_EQ(height, screenheight);
     int32_t wrong = 0;
-    for (int32_t y = 0; y < height; y++)
+    for (int32_t y = 0; y < height; y++) {
         for (int32_t x = 0; x < width; x++) {
             const uint32_t want = patternpixel(x / 2, y / 2);
-            const uint32_t got = pixels[(size_t)y * (size_t)width + (size_t)x];
-            if (got != want && wrong++ < 5)
+            const uint32_t got = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                        static_cast<size_t>(x)];
+            if (got != want && wrong++ < 5) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << " not "
                               << want;
+            }
         }
+    }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(destroywindow(window), 1);
     activedisplayhooks = {};
@@ -256,15 +276,26 @@ TEST(xvfbwindow, fullscreenshowstheemulatedscreenscaled) {
     patternheight = CLIENTHEIGHT;
 }
 
-static std::vector<std::pair<int32_t, uint32_t>> motions; // dx and time
+std::vector<std::pair<int32_t, uint32_t>> motions; // dx and time
+
+// The SDL id of our window with that title (SDL numbers its windows from 1), or 0.
+uint32_t sdlwindowid(const std::string& title) {
+    for (uint32_t id = 1; id < 256; id++) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window && title == SDL_GetWindowTitle(window)) {
+            return id;
+        }
+    }
+    return 0;
+}
 
 // Adds an event to SDL's queue as the machine would, keeping its own time stamp.
-static void addsdlevent(SDL_Event event) {
+void addsdlevent(SDL_Event event) {
     ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
 }
 
-static SDL_Event sdlkey(uint32_t type, uint32_t windowid, uint32_t timestamp, SDL_Scancode scancode,
-                        SDL_Keycode sym) {
+SDL_Event sdlkey(uint32_t type, uint32_t windowid, uint32_t timestamp, SDL_Scancode scancode,
+                 SDL_Keycode sym) {
     SDL_Event event{};
     event.key.type = type;
     event.key.timestamp = timestamp;
@@ -277,9 +308,9 @@ static SDL_Event sdlkey(uint32_t type, uint32_t windowid, uint32_t timestamp, SD
 
 // Events taken in one pump keep the times SDL gave them; a key without a set-1 code arrives
 // with scan code 0; right Alt as the mode-switch key is AltGr and types plain keys.
-TEST(xvfbwindow, sdleventskeeptheirtimesandkeysarriveunfiltered) {
+TEST(XvfbWindow, SdlEventsKeepTheirTimesAndKeysArriveUnfiltered) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
-    ASSERT_EQ(selectbackend(BACKEND_SDL), 0);
+    ASSERT_EQ(winmachine(), SYSMACHINE_SDL);
     windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbevents"};
     ASSERT_GT(registerwindowclass(&cls), 0);
     windowhandle window =
@@ -294,16 +325,18 @@ TEST(xvfbwindow, sdleventskeeptheirtimesandkeysarriveunfiltered) {
         motions.push_back({dx, timems});
     };
     activeinputhooks.key = [](uint32_t keycode, int32_t down, uint32_t) {
-        if (down)
+        if (down) {
             hookkeys.push_back(keycode);
+        }
     };
-    const uint32_t id = SDL_GetWindowID((SDL_Window*)window->machine);
+    const uint32_t id = sdlwindowid("quorvex events");
+    ASSERT_NE(id, 0u);
     const uint32_t ticks = SDL_GetTicks();
-    const uint32_t coretime = coretimems();
+    const uint32_t coretime = systickcount();
     for (int32_t i = 0; i < 2; i++) {
         SDL_Event motion{};
         motion.motion.type = SDL_MOUSEMOTION;
-        motion.motion.timestamp = ticks - 50 + (uint32_t)i * 8;
+        motion.motion.timestamp = ticks - 50 + static_cast<uint32_t>(i) * 8;
         motion.motion.windowID = id;
         motion.motion.x = 5;
         motion.motion.y = 5;
@@ -320,13 +353,15 @@ TEST(xvfbwindow, sdleventskeeptheirtimesandkeysarriveunfiltered) {
     pumpfor(100);
 
     std::vector<std::pair<int32_t, uint32_t>> ours;
-    for (const auto& m : motions)
-        if (m.first >= 100)
+    for (const auto& m : motions) {
+        if (m.first >= 100) {
             ours.push_back(m);
+        }
+    }
     ASSERT_EQ(ours.size(), 2u);
     EXPECT_EQ(ours[1].second - ours[0].second, 8u);
-    EXPECT_LE((int32_t)(ours[0].second - (coretime - 50)), 3);
-    EXPECT_GE((int32_t)(ours[0].second - (coretime - 50)), -3);
+    EXPECT_LE(static_cast<int32_t>(ours[0].second - (coretime - 50)), 3);
+    EXPECT_GE(static_cast<int32_t>(ours[0].second - (coretime - 50)), -3);
 
     struct keyed {
         uint32_t message, wparam, scancode;
@@ -339,9 +374,11 @@ TEST(xvfbwindow, sdleventskeeptheirtimesandkeysarriveunfiltered) {
         SCOPED_TRACE(i);
         EXPECT_EQ(keymessages[i].message, want[i].message);
         EXPECT_EQ(keymessages[i].wparam, want[i].wparam);
-        EXPECT_EQ(((uint32_t)keymessages[i].lparam >> 16) & 0xFF, want[i].scancode);
+        EXPECT_EQ((static_cast<uint32_t>(keymessages[i].lparam) >> 16) & 0xFF, want[i].scancode);
     }
     EXPECT_EQ(hookkeys, (std::vector<uint32_t>{0xB8, 0x10})); // none for the key without code
     EXPECT_EQ(destroywindow(window), 1);
     activeinputhooks = {};
 }
+
+} // namespace

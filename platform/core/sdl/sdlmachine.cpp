@@ -13,16 +13,19 @@
 // Times: SDL stamps each event with its own millisecond clock when it is reported; that stamp,
 // moved onto the core's clock by the offset between the two taken when video starts, is the
 // event's time, so that reports taken in one pump keep the times they happened at.
-#include "platform/core/corestate.h"
-#include "platform/core/keytable.h"
+#include "platform/core/internal/machine.h"
+#include "platform/core/sdl/keytable.h"
 
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
-constexpr int32_t FALLBACKSCREENWIDTH = 1024;
-constexpr int32_t FALLBACKSCREENHEIGHT = 768;
-constexpr int32_t PENDINGTEXT = 32;
+namespace {
+
+constexpr int32_t fallbackscreenwidth = 1024;
+constexpr int32_t fallbackscreenheight = 768;
+constexpr int32_t pendingtextsize = 32;
+constexpr uint32_t keyrightalt = 0x38 + 128;
 
 // What the SDL side keeps per window slot.
 struct sdlwindowstate {
@@ -32,23 +35,24 @@ struct sdlwindowstate {
     int32_t emuheight;
 };
 
-static int32_t videostate = -1; // -1 not tried, 0 no display, 1 ready
-static std::array<sdlwindowstate, MAXWINDOWS> sdlstates{};
-static std::array<uint32_t, PENDINGTEXT> pendingtext{};
-static int32_t pendingcount = 0;
-static windowhandle pendingwindow = nullptr;
-static uint32_t pendingtime = 0;
-static uint32_t ticksoffset = 0; // core time minus SDL time
-static point32 lastcursor{0, 0};
+int32_t videostate = -1; // -1 not tried, 0 no display, 1 ready
+std::array<sdlwindowstate, WIN_MAXWINDOWS> sdlstates{};
+std::array<uint32_t, pendingtextsize> pendingtext{};
+int32_t pendingcount = 0;
+windowhandle pendingwindow = nullptr;
+uint32_t pendingtime = 0;
+uint32_t ticksoffset = 0; // core time minus SDL time
+point32 lastcursor{0, 0};
 
-static int32_t displaynamed() {
+int32_t displaynamed() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
            std::getenv("SDL_VIDEODRIVER");
 }
 
-static int32_t videoready() {
-    if (videostate >= 0)
+int32_t videoready() {
+    if (videostate >= 0) {
         return videostate;
+    }
     videostate = 0;
     if (!displaynamed()) {
         std::fprintf(stderr, "window: no display (DISPLAY is not set); no window can be made\n");
@@ -60,48 +64,54 @@ static int32_t videoready() {
         std::fprintf(stderr, "window: no display (%s); no window can be made\n", SDL_GetError());
         return 0;
     }
-    ticksoffset = coretimems() - SDL_GetTicks();
+    ticksoffset = wintimems() - SDL_GetTicks();
     videostate = 1;
     return 1;
 }
 
 // An SDL event stamp on the core's clock. Should the two clocks drift apart, a stamp is never
 // later than the present.
-static uint32_t eventtime(uint32_t sdlticks) {
+uint32_t eventtime(uint32_t sdlticks) {
     const uint32_t stamp = sdlticks + ticksoffset;
-    const uint32_t now = coretimems();
-    return (int32_t)(stamp - now) > 0 ? now : stamp;
+    const uint32_t now = wintimems();
+    return static_cast<int32_t>(stamp - now) > 0 ? now : stamp;
 }
 
-static sdlwindowstate& stateof(const platformwindow* window) {
-    return sdlstates[(size_t)(window - windowtable.data())];
+sdlwindowstate& stateof(const platformwindow* window) {
+    return sdlstates[static_cast<std::size_t>(window - winwindowtable.data())];
 }
 
-static SDL_Window* sdlwindowof(const platformwindow* window) {
-    return (SDL_Window*)window->machine;
+SDL_Window* sdlwindowof(const platformwindow* window) {
+    return static_cast<SDL_Window*>(window->machine);
 }
 
-static windowhandle findwindow(uint32_t windowid) {
-    for (platformwindow& w : windowtable)
-        if (w.inuse && w.machine && SDL_GetWindowID(sdlwindowof(&w)) == windowid)
+windowhandle findwindow(uint32_t windowid) {
+    for (platformwindow& w : winwindowtable) {
+        if (w.inuse && w.machine && SDL_GetWindowID(sdlwindowof(&w)) == windowid) {
             return &w;
+        }
+    }
     return nullptr;
 }
 
-static int32_t sdlopen(platformwindow* window) {
-    if (!videoready())
+int32_t sdlopen(platformwindow* window) {
+    if (!videoready()) {
         return 0;
+    }
     int32_t width, height;
-    clientsize(window, &width, &height);
-    const point32 origin = clientorigin(window);
+    winclientsize(window, &width, &height);
+    const point32 origin = winclientorigin(window);
     uint32_t flags = SDL_WINDOW_HIDDEN;
-    if ((window->style & WS_THICKFRAME) && !(window->style & WS_POPUP))
+    if ((window->style & WS_THICKFRAME) && !(window->style & WS_POPUP)) {
         flags |= SDL_WINDOW_RESIZABLE;
-    if ((window->style & WS_POPUP) || (window->style & WS_CAPTION) != WS_CAPTION)
+    }
+    if ((window->style & WS_POPUP) || (window->style & WS_CAPTION) != WS_CAPTION) {
         flags |= SDL_WINDOW_BORDERLESS;
-    if (window->exstyle & WS_EX_TOPMOST)
+    }
+    if (window->exstyle & WS_EX_TOPMOST) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    SDL_Window* sdlwindow = SDL_CreateWindow(window->title, origin.x, origin.y,
+    }
+    SDL_Window* sdlwindow = SDL_CreateWindow(window->title.data(), origin.x, origin.y,
                                              width > 0 ? width : 1, height > 0 ? height : 1, flags);
     if (!sdlwindow) {
         std::fprintf(stderr, "window: cannot make a window (%s)\n", SDL_GetError());
@@ -112,20 +122,23 @@ static int32_t sdlopen(platformwindow* window) {
     return 1;
 }
 
-static void sdlclose(platformwindow* window) {
-    if (window->machine)
+void sdlclose(platformwindow* window) {
+    if (window->machine) {
         SDL_DestroyWindow(sdlwindowof(window));
+    }
     window->machine = nullptr;
     stateof(window) = {};
-    if (pendingwindow == window)
+    if (pendingwindow == window) {
         pendingcount = 0;
+    }
 }
 
 // Brings the real window to the record's style, place, size and visibility.
-static void sdlupdate(platformwindow* window) {
+void sdlupdate(platformwindow* window) {
     SDL_Window* sdlwindow = sdlwindowof(window);
-    if (!sdlwindow)
+    if (!sdlwindow) {
         return;
+    }
     const uint32_t flags = SDL_GetWindowFlags(sdlwindow);
     if (!stateof(window).fullscreen) {
         const int32_t popup = (window->style & WS_POPUP) ? 1 : 0;
@@ -136,34 +149,39 @@ static void sdlupdate(platformwindow* window) {
         SDL_SetWindowAlwaysOnTop(sdlwindow,
                                  (window->exstyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
         int32_t width, height, x, y, nowwidth, nowheight;
-        clientsize(window, &width, &height);
-        const point32 origin = clientorigin(window);
+        winclientsize(window, &width, &height);
+        const point32 origin = winclientorigin(window);
         SDL_GetWindowPosition(sdlwindow, &x, &y);
         SDL_GetWindowSize(sdlwindow, &nowwidth, &nowheight);
-        if (x != origin.x || y != origin.y)
+        if (x != origin.x || y != origin.y) {
             SDL_SetWindowPosition(sdlwindow, origin.x, origin.y);
-        if ((nowwidth != width || nowheight != height) && width > 0 && height > 0)
+        }
+        if ((nowwidth != width || nowheight != height) && width > 0 && height > 0) {
             SDL_SetWindowSize(sdlwindow, width, height);
+        }
     }
     if (!window->visible) {
-        if (flags & SDL_WINDOW_SHOWN)
+        if (flags & SDL_WINDOW_SHOWN) {
             SDL_HideWindow(sdlwindow);
+        }
         return;
     }
-    if (!(flags & SDL_WINDOW_SHOWN))
+    if (!(flags & SDL_WINDOW_SHOWN)) {
         SDL_ShowWindow(sdlwindow);
-    if (window->iconic && !(flags & SDL_WINDOW_MINIMIZED))
+    }
+    if (window->iconic && !(flags & SDL_WINDOW_MINIMIZED)) {
         SDL_MinimizeWindow(sdlwindow);
-    else if (!window->iconic && (flags & SDL_WINDOW_MINIMIZED))
+    } else if (!window->iconic && (flags & SDL_WINDOW_MINIMIZED)) {
         SDL_RestoreWindow(sdlwindow);
+    }
 }
 
 // Decodes UTF-8 text: the first character goes to first (0 when it is above 255 or there is
 // none), the others wait in pendingtext for window, with the text's time.
-static void taketext(const char* text, windowhandle window, uint32_t timems, uint32_t* first) {
+void taketext(const char* text, windowhandle window, uint32_t timems, uint32_t* first) {
     *first = 0;
     int32_t count = 0;
-    const unsigned char* p = (const unsigned char*)text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         uint32_t c = *p++;
         int32_t more = 0;
@@ -179,14 +197,16 @@ static void taketext(const char* text, windowhandle window, uint32_t timems, uin
         } else if (c >= 0x80) {
             continue; // a stray continuation byte
         }
-        for (; more > 0 && (*p & 0xC0) == 0x80; more--)
+        for (; more > 0 && (*p & 0xC0) == 0x80; more--) {
             c = c << 6 | (*p++ & 0x3F);
-        if (more > 0 || c > 255)
+        }
+        if (more > 0 || c > 255) {
             c = 0;
-        if (count == 0)
+        }
+        if (count == 0) {
             *first = c;
-        else if (c && pendingcount < PENDINGTEXT) {
-            pendingtext[(size_t)pendingcount++] = c;
+        } else if (c && pendingcount < pendingtextsize) {
+            pendingtext[static_cast<std::size_t>(pendingcount++)] = c;
             pendingwindow = window;
             pendingtime = timems;
         }
@@ -194,7 +214,7 @@ static void taketext(const char* text, windowhandle window, uint32_t timems, uin
     }
 }
 
-static uint32_t controlcharacter(uint32_t keycode, const SDL_Keysym& keysym) {
+uint32_t controlcharacter(uint32_t keycode, const SDL_Keysym& keysym) {
     switch (keycode) {
     case 0x1C:
     case 0x1C + 128:
@@ -208,82 +228,88 @@ static uint32_t controlcharacter(uint32_t keycode, const SDL_Keysym& keysym) {
     default:
         break;
     }
-    if ((keysym.mod & KMOD_CTRL) && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
-        return (uint32_t)(keysym.sym - SDLK_a + 1);
+    if ((keysym.mod & KMOD_CTRL) && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+        return static_cast<uint32_t>(keysym.sym - SDLK_a + 1);
+    }
     return 0;
 }
 
-constexpr uint32_t KEY_RIGHTALT = 0x38 + 128;
-
 // Keys without a set-1 code come with keycode 0 (the core makes key messages of them with scan
 // code 0). Right Alt is AltGr when the keyboard map makes it the mode-switch key.
-static int32_t convertkey(const SDL_Event& ev, machineevent* out) {
-    const uint32_t keycode = keycodefromsdl(ev.key.keysym.scancode);
+int32_t convertkey(const SDL_Event& ev, winmachineevent* out) {
+    const uint32_t keycode = winkeycodefromsdl(ev.key.keysym.scancode);
     windowhandle window = findwindow(ev.key.windowID);
-    if (!window)
+    if (!window) {
         return 0;
-    out->kind = MACHINE_KEY;
+    }
+    out->kind = WINEVENT_KEY;
     out->window = window;
     out->keycode = keycode;
     out->down = ev.type == SDL_KEYDOWN ? 1 : 0;
-    out->altgr = keycode == KEY_RIGHTALT && ev.key.keysym.sym == SDLK_MODE;
-    if (!out->down)
+    out->altgr = keycode == keyrightalt && ev.key.keysym.sym == SDLK_MODE;
+    if (!out->down) {
         return 1;
+    }
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
         next.type == SDL_TEXTINPUT && next.text.windowID == ev.key.windowID) {
         SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
         taketext(next.text.text, window, eventtime(next.text.timestamp), &out->character);
     }
-    if (!out->character)
+    if (!out->character) {
         out->character = controlcharacter(keycode, ev.key.keysym);
+    }
     return 1;
 }
 
-static int32_t convertwindowevent(const SDL_Event& ev, machineevent* out) {
+int32_t convertwindowevent(const SDL_Event& ev, winmachineevent* out) {
     windowhandle window = findwindow(ev.window.windowID);
-    if (!window)
+    if (!window) {
         return 0;
+    }
     out->window = window;
     const int32_t fullscreen = stateof(window).fullscreen;
     int32_t width, height;
-    clientsize(window, &width, &height);
-    const point32 origin = clientorigin(window);
+    winclientsize(window, &width, &height);
+    const point32 origin = winclientorigin(window);
     switch (ev.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-        out->kind = MACHINE_EXPOSE;
+        out->kind = WINEVENT_EXPOSE;
         return 1;
     case SDL_WINDOWEVENT_MOVED:
-        if (fullscreen || (ev.window.data1 == origin.x && ev.window.data2 == origin.y))
+        if (fullscreen || (ev.window.data1 == origin.x && ev.window.data2 == origin.y)) {
             return 0;
-        out->kind = MACHINE_MOVE;
+        }
+        out->kind = WINEVENT_MOVE;
         out->x = ev.window.data1;
         out->y = ev.window.data2;
         return 1;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // In full screen the real window covers the screen; the client area stays the
         // emulated screen.
-        if (fullscreen || (ev.window.data1 == width && ev.window.data2 == height))
+        if (fullscreen || (ev.window.data1 == width && ev.window.data2 == height)) {
             return 0;
-        out->kind = MACHINE_RESIZE;
+        }
+        out->kind = WINEVENT_RESIZE;
         out->width = ev.window.data1;
         out->height = ev.window.data2;
         return 1;
     case SDL_WINDOWEVENT_MINIMIZED:
-        out->kind = MACHINE_MINIMISE;
+        out->kind = WINEVENT_MINIMISE;
         return 1;
     case SDL_WINDOWEVENT_RESTORED:
-        if (!window->iconic)
+        if (!window->iconic) {
             return 0;
-        out->kind = MACHINE_RESTORE;
+        }
+        out->kind = WINEVENT_RESTORE;
         return 1;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        out->kind = MACHINE_FOCUS;
+        out->kind = WINEVENT_FOCUS;
         out->down = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
         return 1;
     case SDL_WINDOWEVENT_CLOSE:
-        out->kind = MACHINE_CLOSE;
+        out->kind = WINEVENT_CLOSE;
         return 1;
     default:
         return 0;
@@ -291,20 +317,22 @@ static int32_t convertwindowevent(const SDL_Event& ev, machineevent* out) {
 }
 
 // In full screen, real window coordinates to coordinates of the emulated screen.
-static void emulatedpoint(const sdlwindowstate& s, int32_t* x, int32_t* y) {
-    if (!s.fullscreen || s.shown.w <= 0 || s.shown.h <= 0)
+void emulatedpoint(const sdlwindowstate& s, int32_t* x, int32_t* y) {
+    if (!s.fullscreen || s.shown.w <= 0 || s.shown.h <= 0) {
         return;
+    }
     *x = (*x - s.shown.x) * s.emuwidth / s.shown.w;
     *y = (*y - s.shown.y) * s.emuheight / s.shown.h;
 }
 
-static int32_t convertmouse(const SDL_Event& ev, machineevent* out) {
+int32_t convertmouse(const SDL_Event& ev, winmachineevent* out) {
     switch (ev.type) {
     case SDL_MOUSEMOTION:
         out->window = findwindow(ev.motion.windowID);
-        if (!out->window)
+        if (!out->window) {
             return 0;
-        out->kind = MACHINE_MOUSEMOVE;
+        }
+        out->kind = WINEVENT_MOUSEMOVE;
         out->x = ev.motion.x;
         out->y = ev.motion.y;
         emulatedpoint(stateof(out->window), &out->x, &out->y);
@@ -313,9 +341,10 @@ static int32_t convertmouse(const SDL_Event& ev, machineevent* out) {
         return 1;
     case SDL_MOUSEWHEEL:
         out->window = findwindow(ev.wheel.windowID);
-        if (!out->window || ev.wheel.y == 0)
+        if (!out->window || ev.wheel.y == 0) {
             return 0;
-        out->kind = MACHINE_MOUSEWHEEL;
+        }
+        out->kind = WINEVENT_MOUSEWHEEL;
         out->dx = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
         return 1;
     case SDL_MOUSEBUTTONDOWN:
@@ -326,9 +355,10 @@ static int32_t convertmouse(const SDL_Event& ev, machineevent* out) {
                                : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                : ev.button.button == SDL_BUTTON_X1     ? 3
                                                                        : -1;
-        if (!out->window || button < 0)
+        if (!out->window || button < 0) {
             return 0;
-        out->kind = MACHINE_MOUSEBUTTON;
+        }
+        out->kind = WINEVENT_MOUSEBUTTON;
         out->button = button;
         out->down = ev.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
         return 1;
@@ -338,24 +368,28 @@ static int32_t convertmouse(const SDL_Event& ev, machineevent* out) {
     }
 }
 
-static int32_t sdlnext(machineevent* out) {
-    if (videostate != 1)
+int32_t sdlnext(winmachineevent* out) {
+    if (videostate != 1) {
         return 0;
+    }
     for (;;) {
         *out = {};
         if (pendingcount > 0) {
-            out->kind = MACHINE_TEXT;
+            out->kind = WINEVENT_TEXT;
             out->window = pendingwindow;
             out->timems = pendingtime;
             out->character = pendingtext[0];
-            for (int32_t i = 1; i < pendingcount; i++)
-                pendingtext[(size_t)i - 1] = pendingtext[(size_t)i];
+            for (int32_t i = 1; i < pendingcount; i++) {
+                pendingtext[static_cast<std::size_t>(i - 1)] =
+                    pendingtext[static_cast<std::size_t>(i)];
+            }
             pendingcount--;
             return 1;
         }
         SDL_Event ev;
-        if (!SDL_PollEvent(&ev))
+        if (!SDL_PollEvent(&ev)) {
             return 0;
+        }
         int32_t taken = 0;
         switch (ev.type) {
         case SDL_KEYDOWN:
@@ -364,9 +398,10 @@ static int32_t sdlnext(machineevent* out) {
             break;
         case SDL_TEXTINPUT: {
             windowhandle window = findwindow(ev.text.windowID);
-            if (!window)
+            if (!window) {
                 break;
-            out->kind = MACHINE_TEXT;
+            }
+            out->kind = WINEVENT_TEXT;
             out->window = window;
             taketext(ev.text.text, window, eventtime(ev.text.timestamp), &out->character);
             taken = out->character != 0;
@@ -391,46 +426,54 @@ static int32_t sdlnext(machineevent* out) {
     }
 }
 
-static int32_t sdlhasevent() {
-    if (pendingcount > 0)
+int32_t sdlhasevent() {
+    if (pendingcount > 0) {
         return 1;
-    if (videostate != 1)
+    }
+    if (videostate != 1) {
         return 0;
+    }
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
-static void sdlwait() {
-    if (videostate == 1)
+void sdlwait() {
+    if (videostate == 1) {
         SDL_WaitEvent(nullptr);
+    }
 }
 
-static void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t width,
-                       int32_t height, int32_t fullscreen) {
+void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t width, int32_t height,
+                int32_t fullscreen) {
     SDL_Window* sdlwindow = sdlwindowof(window);
-    if (!sdlwindow)
+    if (!sdlwindow) {
         return;
+    }
     sdlwindowstate& s = stateof(window);
     if (fullscreen != s.fullscreen) {
         SDL_SetWindowFullscreen(sdlwindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         s.fullscreen = fullscreen;
-        if (!fullscreen)
+        if (!fullscreen) {
             sdlupdate(window);
+        }
     }
     SDL_Surface* target = SDL_GetWindowSurface(sdlwindow);
-    if (!target)
+    if (!target) {
         return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom((void*)pixels, width, height, 32,
-                                                             width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!source)
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!source) {
         return;
+    }
     if (fullscreen) {
         // Scaled to the real screen, keeping the emulated screen's shape.
         SDL_Rect shown{0, 0, target->w, target->h};
-        if ((int64_t)target->w * height > (int64_t)target->h * width)
-            shown.w = (int32_t)((int64_t)width * target->h / height);
-        else
-            shown.h = (int32_t)((int64_t)height * target->w / width);
+        if (static_cast<int64_t>(target->w) * height > static_cast<int64_t>(target->h) * width) {
+            shown.w = static_cast<int32_t>(static_cast<int64_t>(width) * target->h / height);
+        } else {
+            shown.h = static_cast<int32_t>(static_cast<int64_t>(height) * target->w / width);
+        }
         shown.x = (target->w - shown.w) / 2;
         shown.y = (target->h - shown.h) / 2;
         SDL_FillRect(target, nullptr, 0);
@@ -439,8 +482,9 @@ static void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t w
         s.emuwidth = width;
         s.emuheight = height;
     } else {
-        if (target->w != width || target->h != height)
+        if (target->w != width || target->h != height) {
             SDL_FillRect(target, nullptr, 0);
+        }
         SDL_Rect at{0, 0, width, height};
         SDL_BlitSurface(source, nullptr, target, &at);
     }
@@ -448,41 +492,58 @@ static void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t w
     SDL_UpdateWindowSurface(sdlwindow);
 }
 
-static void sdlscreensize(int32_t* width, int32_t* height) {
+void sdlscreensize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode;
     if (videoready() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *width = mode.w;
         *height = mode.h;
         return;
     }
-    *width = FALLBACKSCREENWIDTH;
-    *height = FALLBACKSCREENHEIGHT;
+    *width = fallbackscreenwidth;
+    *height = fallbackscreenheight;
 }
 
-static void sdlgetcursor(point32* point) {
-    if (videostate == 1)
+void sdlgetcursor(point32* point) {
+    if (videostate == 1) {
         SDL_GetGlobalMouseState(&lastcursor.x, &lastcursor.y);
+    }
     *point = lastcursor;
 }
 
-static void sdlsetcursor(int32_t x, int32_t y) {
+void sdlsetcursor(int32_t x, int32_t y) {
     lastcursor = {x, y};
-    if (videostate == 1)
+    if (videostate == 1) {
         SDL_WarpMouseGlobal(x, y);
+    }
 }
 
-static void sdlrelative(int32_t on) {
-    if (videostate == 1)
+void sdlrelative(int32_t on) {
+    if (videostate == 1) {
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    }
 }
 
-static int32_t sdlmessagebox(platformwindow* owner, const char* text, const char* caption) {
-    if (!displaynamed())
+int32_t sdlmessagebox(platformwindow* owner, const char* text, const char* caption) {
+    if (!displaynamed()) {
         return 0;
+    }
     SDL_Window* parent = owner ? sdlwindowof(owner) : nullptr;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, parent) == 0;
 }
 
-const machineops sdlmachine{sdlopen,      sdlclose,     sdlupdate,   sdlnext,
-                            sdlhasevent,  sdlwait,      sdlpresent,  sdlscreensize,
-                            sdlgetcursor, sdlsetcursor, sdlrelative, sdlmessagebox};
+} // namespace
+
+const winmachineops winsdlmachine{
+    .openwindow = sdlopen,
+    .closewindow = sdlclose,
+    .updatewindow = sdlupdate,
+    .nextevent = sdlnext,
+    .hasevent = sdlhasevent,
+    .waitevent = sdlwait,
+    .present = sdlpresent,
+    .screensize = sdlscreensize,
+    .getcursor = sdlgetcursor,
+    .setcursor = sdlsetcursor,
+    .relativemouse = sdlrelative,
+    .messagebox = sdlmessagebox,
+};

@@ -1,11 +1,13 @@
 // SDL scancodes to PC set-1 key codes. Extended keys (E0 prefix) get 128 added, the numbering
 // the input devices deliver; Pause, sent as E1 1D 45, counts as extended 0x45.
-#include "platform/core/keytable.h"
+#include "platform/core/sdl/keytable.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <array>
 
-constexpr uint32_t EXT = 0x80;
+namespace {
+
+constexpr uint32_t ext = 0x80;
 
 struct keypair {
     SDL_Scancode sdl;
@@ -120,60 +122,64 @@ constexpr keypair keypairs[] = {
     {SDL_SCANCODE_INTERNATIONAL5, 0x7B}, // muhenkan
     {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, // yen
     {SDL_SCANCODE_KP_COMMA, 0x7E},
-    {SDL_SCANCODE_AUDIOPREV, EXT + 0x10},
-    {SDL_SCANCODE_AUDIONEXT, EXT + 0x19},
-    {SDL_SCANCODE_KP_ENTER, EXT + 0x1C},
-    {SDL_SCANCODE_RCTRL, EXT + 0x1D},
-    {SDL_SCANCODE_MUTE, EXT + 0x20},
-    {SDL_SCANCODE_AUDIOMUTE, EXT + 0x20}, // the same key, as a consumer control
-    {SDL_SCANCODE_CALCULATOR, EXT + 0x21},
-    {SDL_SCANCODE_AUDIOPLAY, EXT + 0x22},
-    {SDL_SCANCODE_AUDIOSTOP, EXT + 0x24},
-    {SDL_SCANCODE_VOLUMEDOWN, EXT + 0x2E},
-    {SDL_SCANCODE_VOLUMEUP, EXT + 0x30},
-    {SDL_SCANCODE_WWW, EXT + 0x32},
-    {SDL_SCANCODE_AC_HOME, EXT + 0x32}, // the web home key under another name
-    {SDL_SCANCODE_KP_DIVIDE, EXT + 0x35},
-    {SDL_SCANCODE_PRINTSCREEN, EXT + 0x37},
-    {SDL_SCANCODE_RALT, EXT + 0x38},
-    {SDL_SCANCODE_PAUSE, EXT + 0x45},
-    {SDL_SCANCODE_HOME, EXT + 0x47},
-    {SDL_SCANCODE_UP, EXT + 0x48},
-    {SDL_SCANCODE_PAGEUP, EXT + 0x49},
-    {SDL_SCANCODE_LEFT, EXT + 0x4B},
-    {SDL_SCANCODE_RIGHT, EXT + 0x4D},
-    {SDL_SCANCODE_END, EXT + 0x4F},
-    {SDL_SCANCODE_DOWN, EXT + 0x50},
-    {SDL_SCANCODE_PAGEDOWN, EXT + 0x51},
-    {SDL_SCANCODE_INSERT, EXT + 0x52},
-    {SDL_SCANCODE_DELETE, EXT + 0x53},
-    {SDL_SCANCODE_LGUI, EXT + 0x5B},
-    {SDL_SCANCODE_RGUI, EXT + 0x5C},
-    {SDL_SCANCODE_APPLICATION, EXT + 0x5D},
-    {SDL_SCANCODE_POWER, EXT + 0x5E},
-    {SDL_SCANCODE_SLEEP, EXT + 0x5F},
-    {SDL_SCANCODE_AC_SEARCH, EXT + 0x65},
-    {SDL_SCANCODE_AC_BOOKMARKS, EXT + 0x66},
-    {SDL_SCANCODE_AC_REFRESH, EXT + 0x67},
-    {SDL_SCANCODE_AC_STOP, EXT + 0x68},
-    {SDL_SCANCODE_AC_FORWARD, EXT + 0x69},
-    {SDL_SCANCODE_AC_BACK, EXT + 0x6A},
-    {SDL_SCANCODE_COMPUTER, EXT + 0x6B},
-    {SDL_SCANCODE_MAIL, EXT + 0x6C},
-    {SDL_SCANCODE_MEDIASELECT, EXT + 0x6D},
+    {SDL_SCANCODE_AUDIOPREV, ext + 0x10},
+    {SDL_SCANCODE_AUDIONEXT, ext + 0x19},
+    {SDL_SCANCODE_KP_ENTER, ext + 0x1C},
+    {SDL_SCANCODE_RCTRL, ext + 0x1D},
+    {SDL_SCANCODE_MUTE, ext + 0x20},
+    {SDL_SCANCODE_AUDIOMUTE, ext + 0x20}, // the same key, as a consumer control
+    {SDL_SCANCODE_CALCULATOR, ext + 0x21},
+    {SDL_SCANCODE_AUDIOPLAY, ext + 0x22},
+    {SDL_SCANCODE_AUDIOSTOP, ext + 0x24},
+    {SDL_SCANCODE_VOLUMEDOWN, ext + 0x2E},
+    {SDL_SCANCODE_VOLUMEUP, ext + 0x30},
+    {SDL_SCANCODE_WWW, ext + 0x32},
+    {SDL_SCANCODE_AC_HOME, ext + 0x32}, // the web home key under another name
+    {SDL_SCANCODE_KP_DIVIDE, ext + 0x35},
+    {SDL_SCANCODE_PRINTSCREEN, ext + 0x37},
+    {SDL_SCANCODE_RALT, ext + 0x38},
+    {SDL_SCANCODE_PAUSE, ext + 0x45},
+    {SDL_SCANCODE_HOME, ext + 0x47},
+    {SDL_SCANCODE_UP, ext + 0x48},
+    {SDL_SCANCODE_PAGEUP, ext + 0x49},
+    {SDL_SCANCODE_LEFT, ext + 0x4B},
+    {SDL_SCANCODE_RIGHT, ext + 0x4D},
+    {SDL_SCANCODE_END, ext + 0x4F},
+    {SDL_SCANCODE_DOWN, ext + 0x50},
+    {SDL_SCANCODE_PAGEDOWN, ext + 0x51},
+    {SDL_SCANCODE_INSERT, ext + 0x52},
+    {SDL_SCANCODE_DELETE, ext + 0x53},
+    {SDL_SCANCODE_LGUI, ext + 0x5B},
+    {SDL_SCANCODE_RGUI, ext + 0x5C},
+    {SDL_SCANCODE_APPLICATION, ext + 0x5D},
+    {SDL_SCANCODE_POWER, ext + 0x5E},
+    {SDL_SCANCODE_SLEEP, ext + 0x5F},
+    {SDL_SCANCODE_AC_SEARCH, ext + 0x65},
+    {SDL_SCANCODE_AC_BOOKMARKS, ext + 0x66},
+    {SDL_SCANCODE_AC_REFRESH, ext + 0x67},
+    {SDL_SCANCODE_AC_STOP, ext + 0x68},
+    {SDL_SCANCODE_AC_FORWARD, ext + 0x69},
+    {SDL_SCANCODE_AC_BACK, ext + 0x6A},
+    {SDL_SCANCODE_COMPUTER, ext + 0x6B},
+    {SDL_SCANCODE_MAIL, ext + 0x6C},
+    {SDL_SCANCODE_MEDIASELECT, ext + 0x6D},
 };
 
-static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> buildkeytable() {
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> buildkeytable() {
     std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const keypair& p : keypairs)
-        table[p.sdl] = (uint8_t)p.keycode;
+    for (const keypair& p : keypairs) {
+        table[p.sdl] = static_cast<uint8_t>(p.keycode);
+    }
     return table;
 }
 
-static constexpr std::array<uint8_t, SDL_NUM_SCANCODES> keytable = buildkeytable();
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> keytable = buildkeytable();
 
-uint32_t keycodefromsdl(int32_t sdlscancode) {
-    if (sdlscancode < 0 || sdlscancode >= SDL_NUM_SCANCODES)
+} // namespace
+
+uint32_t winkeycodefromsdl(int32_t sdlscancode) {
+    if (sdlscancode < 0 || sdlscancode >= SDL_NUM_SCANCODES) {
         return 0;
-    return keytable[sdlscancode];
+    }
+    return keytable[static_cast<std::size_t>(sdlscancode)];
 }
