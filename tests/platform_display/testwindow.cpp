@@ -13,7 +13,7 @@ int32_t testprocedure(windowhandle w, uint32_t message, uint32_t wparam, int32_t
 } // namespace
 
 int32_t opentestwindow(const windowplacement& placement) {
-    if (selectbackend(BACKEND_HEADLESS) != 0) {
+    if (winusemachine(SYSMACHINE_HEADLESS) != 0) {
         return 0;
     }
     resetheadless();

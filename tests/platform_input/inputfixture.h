@@ -58,8 +58,8 @@ class InputTest : public ::testing::Test {
 
     void SetUp() override {
         ditestreset();
-        if (currentbackend() != BACKEND_HEADLESS) {
-            ASSERT_EQ(selectbackend(BACKEND_HEADLESS), 0);
+        if (winmachine() != SYSMACHINE_HEADLESS) {
+            ASSERT_EQ(winusemachine(SYSMACHINE_HEADLESS), 0);
         }
         resetheadless();
         const windowclass cls = {CS_HREDRAW | CS_VREDRAW, testwindowproc, nullptr,
