@@ -2,6 +2,7 @@
 #include "platform/core/internal/machine.h"
 #include "platform/core/internal/winstate.h"
 #include "platform/core/platformhooks.h"
+#include "platform/kernel/sysfault.h"
 
 #include <cstring>
 
@@ -114,6 +115,9 @@ void windeactivate(windowhandle window) {
 windowhandle createwindow(uint32_t exstyle, const char* classname, const char* title,
                           uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                           instancehandle instance) {
+    if (systakefault(WINFAULT_CREATEWINDOW) != 0) {
+        return nullptr;
+    }
     const winclassrecord* cls = winlookupclass(classname, instance);
     if (!cls) {
         return nullptr;

@@ -1,5 +1,6 @@
 // The window class registry.
 #include "platform/core/internal/winstate.h"
+#include "platform/kernel/sysfault.h"
 
 #include <cstring>
 
@@ -20,6 +21,9 @@ int32_t findclass(const char* name, instancehandle instance) {
 } // namespace
 
 int32_t registerwindowclass(const windowclass* cls) {
+    if (systakefault(WINFAULT_REGISTERCLASS) != 0) {
+        return 0;
+    }
     if (!cls || !cls->procedure || !cls->classname) {
         return 0;
     }

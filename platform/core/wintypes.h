@@ -16,6 +16,7 @@
 // (platform/kernel/syssetup.h): SDL, a real display, or headless. Test controls of the headless
 // machine are in platform/core/testing/coretesting.h.
 #pragma once
+#include "platform/kernel/sysfault.h"
 #include "platform/kernel/syssetup.h"
 
 #include <cstdint>
@@ -27,6 +28,11 @@ using instancehandle = platforminstance*;
 
 // The machine the window services run on: SYSMACHINE_SDL or SYSMACHINE_HEADLESS (syssetup.h).
 int32_t winmachine();
+
+// Fault points of the window core (platform/kernel/sysfault.h): an armed point makes the
+// operation fail before it changes anything.
+constexpr int32_t WINFAULT_REGISTERCLASS = SYSFAULT_COREBASE + 0; // registerwindowclass gives 0
+constexpr int32_t WINFAULT_CREATEWINDOW = SYSFAULT_COREBASE + 1;  // createwindow gives null
 
 struct point32 {
     int32_t x, y;
@@ -161,15 +167,15 @@ struct windowclass {
 
 // Registers a window class. Returns its number (above 0), or 0 when the record, procedure or
 // name is missing, the name is longer than 255 characters, the name is already registered
-// for that instance, or the table (16 classes) is full.
+// for that instance, the table (16 classes) is full, or WINFAULT_REGISTERCLASS is armed.
 int32_t registerwindowclass(const windowclass* cls);
 // Forgets a class. 1 when found, else 0. Windows made from it keep their procedure.
 int32_t unregisterwindowclass(const char* classname, instancehandle instance);
 
 // Creates a hidden window of a registered class with its outer rectangle (x, y, width,
 // height). Positions are held within +-2^28 and sizes within 0 to 32767. Null when the class is
-// unknown, the table (8 windows) is full, or the machine has no display (the reason goes to stderr
-// once).
+// unknown, the table (8 windows) is full, the machine has no display (the reason goes to stderr
+// once), or WINFAULT_CREATEWINDOW is armed; nothing is sent to the procedure then.
 windowhandle createwindow(uint32_t exstyle, const char* classname, const char* title,
                           uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                           instancehandle instance);
