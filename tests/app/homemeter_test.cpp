@@ -23,7 +23,7 @@ std::string kwh(float value) {
     return text;
 }
 
-TEST(homemeter, holdsthefixedreadings) {
+TEST(HomeMeter, HoldsTheFixedReadings) {
     struct row {
         int entry;
         float value;
@@ -37,7 +37,7 @@ TEST(homemeter, holdsthefixedreadings) {
     }
 }
 
-TEST(homemeter, zeroexactlyonthemissingdays) {
+TEST(HomeMeter, ZeroExactlyOnTheMissingDays) {
     for (int k = 0; k < static_cast<int>(homemeter.size()); k++) {
         EXPECT_EQ(homemeter[k] == 0.0f, missingentries.count(k) == 1) << "entry " << k;
     }
@@ -45,7 +45,7 @@ TEST(homemeter, zeroexactlyonthemissingdays) {
 
 // Between two readings, also across missing days, the meter only moves forward and by less
 // than 16 kWh a day: that is what the readout trusts to show a day's use.
-TEST(homemeter, risesplausiblybetweenreadings) {
+TEST(HomeMeter, RisesPlausiblyBetweenReadings) {
     int last = 1;
     for (int k = 2; k < static_cast<int>(homemeter.size()); k++) {
         if (homemeter[k] == 0.0f) {
@@ -58,7 +58,7 @@ TEST(homemeter, risesplausiblybetweenreadings) {
     }
 }
 
-TEST(homemeter, givesthereadoutsdailyuse) {
+TEST(HomeMeter, GivesTheReadoutsDailyUse) {
     EXPECT_EQ(dayuse(0), 4.0f);
     EXPECT_EQ(dayuse(1), 1.0f);
     EXPECT_EQ(kwh(dayuse(0)), "4.0000");

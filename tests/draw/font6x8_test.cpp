@@ -15,16 +15,20 @@ bool pixelset(int code, int column, int row) {
 // Pixels of one row as a mask, bit k for column k.
 int rowmask(int code, int row) {
     int mask = 0;
-    for (int k = 0; k < 6; ++k)
-        if (pixelset(code, k, row))
+    for (int k = 0; k < 6; ++k) {
+        if (pixelset(code, k, row)) {
             mask |= 1 << k;
+        }
+    }
     return mask;
 }
 
 bool glyphblank(int code) {
-    for (int k = 0; k < 6; ++k)
-        if (font6x8[code * 6 + k] != 0)
+    for (int k = 0; k < 6; ++k) {
+        if (font6x8[code * 6 + k] != 0) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -32,8 +36,9 @@ bool glyphblank(int code) {
 std::string drawglyph(int code) {
     std::string text = "glyph " + std::to_string(code) + ":\n";
     for (int r = 0; r < 8; ++r) {
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6; ++k) {
             text += pixelset(code, k, r) ? '#' : '.';
+        }
         text += '\n';
     }
     return text;
@@ -44,7 +49,7 @@ struct glyphbytes {
     std::array<uint8_t, 6> bytes;
 };
 
-TEST(Font6x8Test, FixedGlyphsHaveTheirColumnBytes) {
+TEST(Font6x8, FixedGlyphsHaveTheirColumnBytes) {
     const glyphbytes cases[] = {
         {'0', {0x00, 0x3e, 0x51, 0x49, 0x45, 0x3e}},
         {'1', {0x00, 0x00, 0x42, 0x7f, 0x40, 0x00}},
@@ -62,20 +67,22 @@ TEST(Font6x8Test, FixedGlyphsHaveTheirColumnBytes) {
         {222, {0x00, 0x00, 0x00, 0xff, 0xff, 0xff}},
         {223, {0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0x0f}},
     };
-    for (const glyphbytes& c : cases)
-        for (int k = 0; k < 6; ++k)
+    for (const glyphbytes& c : cases) {
+        for (int k = 0; k < 6; ++k) {
             EXPECT_EQ(font6x8[c.code * 6 + k], c.bytes[k])
                 << "column " << k << " of " << drawglyph(c.code);
+        }
+    }
 }
 
-TEST(Font6x8Test, OnlyNulTabSpaceAndNoBreakSpaceAreBlank) {
+TEST(Font6x8, OnlyNulTabSpaceAndNoBreakSpaceAreBlank) {
     for (int code = 0; code < 256; ++code) {
         const bool blank = code == 0 || code == 9 || code == 32 || code == 255;
         EXPECT_EQ(glyphblank(code), blank) << drawglyph(code);
     }
 }
 
-TEST(Font6x8Test, PrintableAsciiUsesRowSevenOnlyForDescendersAndUnderscore) {
+TEST(Font6x8, PrintableAsciiUsesRowSevenOnlyForDescendersAndUnderscore) {
     const std::string below = ",;gjpqy_";
     for (int code = 33; code <= 126; ++code) {
         const bool expected = below.find(static_cast<char>(code)) != std::string::npos;
@@ -84,7 +91,7 @@ TEST(Font6x8Test, PrintableAsciiUsesRowSevenOnlyForDescendersAndUnderscore) {
     EXPECT_EQ(rowmask('_', 7), 0x3f) << "the underscore joins its neighbours";
 }
 
-TEST(Font6x8Test, ColumnZeroOnlyInGlyphsThatJoinTheirNeighbours) {
+TEST(Font6x8, ColumnZeroOnlyInGlyphsThatJoinTheirNeighbours) {
     for (int code = 0; code < 256; ++code) {
         const bool allowed =
             code == 8 || code == 10 || code == '_' || code == 170 || (code >= 176 && code <= 223);
@@ -102,7 +109,7 @@ struct boxarms {
     int up, down, left, right;
 };
 
-TEST(Font6x8Test, BoxDrawingLinesMeetTheCellEdgesWhereNeighboursContinue) {
+TEST(Font6x8, BoxDrawingLinesMeetTheCellEdgesWhereNeighboursContinue) {
     const boxarms cases[] = {
         {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0},
         {183, 0, 2, 1, 0}, {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0},
@@ -128,7 +135,7 @@ TEST(Font6x8Test, BoxDrawingLinesMeetTheCellEdgesWhereNeighboursContinue) {
     }
 }
 
-TEST(Font6x8Test, ShadesTileSeamlesslyAndDarkenInOrder) {
+TEST(Font6x8, ShadesTileSeamlesslyAndDarkenInOrder) {
     int previouscount = 0;
     for (int code = 176; code <= 178; ++code) {
         int count = 0;
@@ -139,8 +146,9 @@ TEST(Font6x8Test, ShadesTileSeamlesslyAndDarkenInOrder) {
                 EXPECT_EQ(column, font6x8[code * 6 + k + 2]) << drawglyph(code);
             }
             EXPECT_EQ(column & 0x0f, column >> 4) << drawglyph(code);
-            for (int r = 0; r < 8; ++r)
+            for (int r = 0; r < 8; ++r) {
                 count += column >> r & 1;
+            }
         }
         EXPECT_GT(count, previouscount) << drawglyph(code);
         previouscount = count;

@@ -63,7 +63,7 @@ bool isdecimal(const std::string& field) {
            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-class samplefile : public testing::Test {
+class SampleFile : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         text = readsample();
@@ -88,7 +88,7 @@ class samplefile : public testing::Test {
     static inline std::vector<sampleday> days;
 };
 
-TEST_F(samplefile, hasonecrlflineofalabelandninetysixreadingsperday) {
+TEST_F(SampleFile, HasOneCrLfLineOfALabelAndNinetySixReadingsPerDay) {
     ASSERT_EQ(std::count(text.begin(), text.end(), '\r'), sampledays);
     ASSERT_EQ(static_cast<int>(days.size()), sampledays) << "a line does not end in CR LF";
     for (int d = 0; d < sampledays; d++) {
@@ -101,7 +101,7 @@ TEST_F(samplefile, hasonecrlflineofalabelandninetysixreadingsperday) {
     }
 }
 
-TEST_F(samplefile, labelsareconsecutivedates) {
+TEST_F(SampleFile, LabelsAreConsecutiveDates) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     std::chrono::sys_days previous{};
     for (int d = 0; d < sampledays; d++) {
@@ -125,7 +125,7 @@ TEST_F(samplefile, labelsareconsecutivedates) {
 
 // The views scale 0.04 pixel per unit up to 3700 and colour about 2350 units below the top
 // reading, so the top reading must sit a little below 3700.
-TEST_F(samplefile, readingsfittheviewsscale) {
+TEST_F(SampleFile, ReadingsFitTheViewsScale) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     int top = 0;
     for (const sampleday& day : days) {
@@ -138,7 +138,7 @@ TEST_F(samplefile, readingsfittheviewsscale) {
     EXPECT_LE(top, 3600);
 }
 
-TEST_F(samplefile, nightsaredarkanddaysyieldplausibly) {
+TEST_F(SampleFile, NightsAreDarkAndDaysYieldPlausibly) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     for (int d = 0; d < sampledays; d++) {
         if (blanked(d)) {
@@ -159,7 +159,7 @@ TEST_F(samplefile, nightsaredarkanddaysyieldplausibly) {
 
 // Early days are written four times larger; stored, they must carry on smoothly into the later
 // scale rather than jump by a factor of four.
-TEST_F(samplefile, earlyscalejoinsthelaterone) {
+TEST_F(SampleFile, EarlyScaleJoinsTheLaterOne) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     auto total = [](int first, int last) {
         long sum = 0;
@@ -176,7 +176,7 @@ TEST_F(samplefile, earlyscalejoinsthelaterone) {
     EXPECT_LT(after / before, 1.7);
 }
 
-TEST_F(samplefile, missesafewreadings) {
+TEST_F(SampleFile, MissesAFewReadings) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     int missing = 0;
     int daysmissing = 0;

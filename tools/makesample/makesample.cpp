@@ -15,6 +15,8 @@ constexpr int startyear = 2001;
 constexpr int startmonth = 11;
 constexpr int startday = 1;
 
+namespace {
+
 struct civildate {
     int year;
     int month;
@@ -22,7 +24,7 @@ struct civildate {
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
-static int64_t daysfromcivil(civildate d) {
+int64_t daysfromcivil(civildate d) {
     int64_t y = d.month <= 2 ? d.year - 1 : d.year;
     int64_t era = (y >= 0 ? y : y - 399) / 400;
     int64_t yoe = y - era * 400;
@@ -31,7 +33,7 @@ static int64_t daysfromcivil(civildate d) {
     return era * 146097 + doe - 719468;
 }
 
-static civildate civilfromdays(int64_t z) {
+civildate civilfromdays(int64_t z) {
     z += 719468;
     int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     int64_t doe = z - era * 146097;
@@ -47,7 +49,7 @@ static civildate civilfromdays(int64_t z) {
 
 // A reading in kWh: whole/10000 written with exactly four decimals ("0.0312"), or with
 // trailing zeros dropped ("1.248"), as the early logger did. Nothing at all is written as "0".
-static void writereading(FILE* out, int32_t tenthousandths, bool trimmed) {
+void writereading(FILE* out, int32_t tenthousandths, bool trimmed) {
     if (tenthousandths == missingreading) {
         std::fputs("?", out);
         return;
@@ -68,7 +70,7 @@ static void writereading(FILE* out, int32_t tenthousandths, bool trimmed) {
     std::fprintf(out, "%d.%s", static_cast<int>(tenthousandths / 10000), decimals);
 }
 
-static int writesample(FILE* out, int days) {
+int writesample(FILE* out, int days) {
     seedrandom(sampleseed);
     int64_t first = daysfromcivil({startyear, startmonth, startday});
     dayunits units;
@@ -92,12 +94,14 @@ static int writesample(FILE* out, int days) {
     return std::ferror(out) ? -1 : 0;
 }
 
-static int usage() {
+int usage() {
     std::fprintf(stderr, "usage: quorvex-makesample [--days N] [--out FILE]\n"
                          "  --days N   number of days, 1 to 100000 (default 1800)\n"
                          "  --out FILE output file (default quodata.txt)\n");
     return 2;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     int days = defaultdays;

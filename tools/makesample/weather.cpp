@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
 enum skykind { clearsky, mixedsky, overcastsky };
 
 // Weather tends to last a few days, so each day starts from the one before.
-static int lastsky = mixedsky;
+int lastsky = mixedsky;
 
 // One day's weather: how hazy the clear sky is, how much of the time clouds hide the sun and
 // for how long each time, and how much light an overcast sky lets through.
@@ -20,7 +22,7 @@ struct dayweather {
     double ambient;
 };
 
-static int picksky(double summer) {
+int picksky(double summer) {
     if (randomunit() < 0.45) {
         return lastsky;
     }
@@ -33,7 +35,7 @@ static int picksky(double summer) {
     return r < clearchance + overcastchance ? overcastsky : mixedsky;
 }
 
-static dayweather pickweather(int dayofyear) {
+dayweather pickweather(int dayofyear) {
     double summer = std::cos(2.0 * pi * (dayofyear - 182) / 365.0);
     dayweather w{};
     w.sky = picksky(summer);
@@ -54,6 +56,8 @@ static dayweather pickweather(int dayofyear) {
     }
     return w;
 }
+
+} // namespace
 
 // Minute by minute: the sun goes in and out of cloud shadows (a two-state chain whose
 // share of shadow matches the cloud cover); under an overcast sky only a slowly wavering part of
