@@ -247,8 +247,9 @@ int32_t translatemessage(const windowmessage* msg);
 int32_t dispatchmessage(const windowmessage* msg);
 // Calls the window's procedure at once. Its result, or 0 for an unknown window.
 int32_t sendmessage(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam);
-// Waits until a message can be taken. With the SDL machine it sleeps until a machine event
-// arrives; headless it returns at once, whether or not anything is queued or scripted.
+// Waits until a message can be taken: returns at once when one can; else the SDL machine
+// sleeps until a machine event arrives, and the headless machine releases the next part of its
+// script (see the wait markers of platform/core/testing/coretesting.h).
 void waitmessage();
 // Default handling: WM_CLOSE destroys the window; Alt+F4 as WM_SYSKEYDOWN sends WM_SYSCOMMAND
 // SC_CLOSE, which sends WM_CLOSE; WM_PAINT and WM_NCPAINT validate; everything else 0.

@@ -1,6 +1,7 @@
 // The headless machine: no display; a virtual screen and cursor, a script of machine events
 // that test controls fill, and the last picture and message box kept for them to read.
 #include "platform/core/internal/headlessstate.h"
+#include "platform/kernel/syskernel.h"
 
 #include <cstring>
 
@@ -16,14 +17,24 @@ void headlessclose(platformwindow*) {}
 
 void headlessupdate(platformwindow*) {}
 
+// 1 when the next script entry is an event (not a wait marker).
+int32_t eventahead() {
+    const winheadlessstate& h = winheadless;
+    return h.scriptcount > 0 && !h.script[static_cast<std::size_t>(h.scripthead)].waitmark;
+}
+
+void dropscripthead() {
+    winheadless.scripthead = (winheadless.scripthead + 1) % WIN_SCRIPTSIZE;
+    winheadless.scriptcount--;
+}
+
 int32_t headlessnext(winmachineevent* out) {
     winheadlessstate& h = winheadless;
-    if (h.scriptcount == 0) {
+    if (!eventahead()) {
         return 0;
     }
     *out = h.script[static_cast<std::size_t>(h.scripthead)].event;
-    h.scripthead = (h.scripthead + 1) % WIN_SCRIPTSIZE;
-    h.scriptcount--;
+    dropscripthead();
     if (out->kind == WINEVENT_MOUSEMOVE && winlivewindow(out->window)) {
         const point32 origin = winclientorigin(out->window);
         h.cursor = {winsaturate32(static_cast<int64_t>(origin.x) + out->x),
@@ -33,11 +44,24 @@ int32_t headlessnext(winmachineevent* out) {
 }
 
 int32_t headlesshasevent() {
-    return winheadless.scriptcount > 0;
+    return eventahead();
 }
 
-// Nothing can arrive while the test waits, so waiting returns at once.
-void headlesswait() {}
+// Only reached when nothing can be taken: a wait marker at the head of the script is consumed,
+// releasing what follows it. Without one nothing can ever arrive, so the wait sleeps 1 ms of
+// real time (a loop that waits too often neither spins hot nor hangs) and is counted.
+void headlesswait() {
+    winheadlessstate& h = winheadless;
+    if (h.scriptcount > 0) {
+        if (!eventahead()) {
+            dropscripthead();
+            h.waits++;
+        }
+        return;
+    }
+    h.starvedwaits++;
+    syssleep(1);
+}
 
 void headlesspresent(platformwindow* window, const uint32_t* pixels, int32_t width, int32_t height,
                      int32_t fullscreen) {

@@ -114,3 +114,15 @@ int32_t scriptmousebutton(windowhandle window, int32_t button, int32_t down) {
 int32_t scriptpending() {
     return winheadless.scriptcount;
 }
+
+int32_t scriptwait() {
+    return addscript({1, winmachineevent{}});
+}
+
+int32_t headlesswaits() {
+    return winheadless.waits;
+}
+
+int32_t headlessstarvedwaits() {
+    return winheadless.starvedwaits;
+}

@@ -55,8 +55,24 @@ int32_t scriptmousemove(windowhandle window, int32_t x, int32_t y, int32_t dx, i
 int32_t scriptmousewheel(windowhandle window, int32_t notches);
 // Button 0 left, 1 right, 2 middle, 3 fourth.
 int32_t scriptmousebutton(windowhandle window, int32_t button, int32_t down);
-// Script entries not yet taken.
+// Script entries not yet taken, wait markers included.
 int32_t scriptpending();
+
+// Waiting on the headless machine. A wait marker (scriptwait) holds back the script entries
+// behind it: peekmessage takes entries only up to the first marker still in the script.
+// waitmessage returns at once when a message can be taken (a posted message, the quit
+// message, a scripted event ahead of any marker, a paint); otherwise it consumes the first
+// marker, which releases the entries behind it up to the next marker, counts the wait
+// (headlesswaits) and returns. With no marker left it sleeps 1 ms of real time, counts a
+// starved wait (headlessstarvedwaits) and returns, so a loop that waits more often than the
+// test planned neither spins hot nor hangs.
+// To run an inactive main loop through N waits, script N times a marker followed by what that
+// wait releases (the last of them a close), run the loop, then expect headlesswaits() == N and
+// headlessstarvedwaits() == 0. Both counts start at 0 and go back to 0 on resetheadless.
+// scriptwait returns 0, or WINERR_BADSTATE when the script is full.
+int32_t scriptwait();
+int32_t headlesswaits();
+int32_t headlessstarvedwaits();
 
 // The headless machine normally runs on the kernel's manual clock
 // (platform/kernel/testing/kerneltesting.h), which resetheadless sets to 0. This sets it to ms
