@@ -1,6 +1,9 @@
 #include "testwindow.h"
 
 #include "platform/core/testing/coretesting.h"
+#include "platform/kernel/syssetup.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,7 +16,10 @@ int32_t testprocedure(windowhandle w, uint32_t message, uint32_t wparam, int32_t
 } // namespace
 
 int32_t opentestwindow(const windowplacement& placement) {
-    if (winusemachine(SYSMACHINE_HEADLESS) != 0) {
+    // The machine comes from the setup: ctest runs these programs with QUORVEX_PLATFORM=headless.
+    if (winmachine() != SYSMACHINE_HEADLESS) {
+        ADD_FAILURE()
+            << "the display tests run on the headless machine (QUORVEX_PLATFORM=headless)";
         return 0;
     }
     resetheadless();

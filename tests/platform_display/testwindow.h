@@ -11,8 +11,8 @@ struct windowplacement {
     int32_t iconic;
 };
 
-// Selects the headless machine, forgets every window, and opens the test window shown and
-// active at the placement. 1 on success.
+// On the headless machine (chosen by the setup), forgets every window and opens the test
+// window shown and active at the placement. 1 on success.
 int32_t opentestwindow(const windowplacement& placement);
 // Moves, re-sizes, minimises or restores the test window.
 void placetestwindow(const windowplacement& placement);

@@ -58,9 +58,10 @@ class InputTest : public ::testing::Test {
 
     void SetUp() override {
         ditestreset();
-        if (winmachine() != SYSMACHINE_HEADLESS) {
-            ASSERT_EQ(winusemachine(SYSMACHINE_HEADLESS), 0);
-        }
+        // The machine comes from the setup: ctest runs this program with
+        // QUORVEX_PLATFORM=headless.
+        ASSERT_EQ(winmachine(), SYSMACHINE_HEADLESS)
+            << "the input tests run on the headless machine (QUORVEX_PLATFORM=headless)";
         resetheadless();
         const windowclass cls = {CS_HREDRAW | CS_VREDRAW, testwindowproc, nullptr,
                                  IDI_APPLICATION,         IDC_ARROW,      "inputtest"};
