@@ -285,6 +285,8 @@ TEST_F(InputTest, FailedSettingsAndReadsChangeNothing) {
     EXPECT_EQ(r.records[1].offset, 31u);
 }
 
+namespace {
+
 // The shell's set-up: object, then keyboard, then mouse, each with format, level and buffer.
 int32_t setupdevice(diobject* object, uint32_t deviceid, windowhandle window, didevice** out) {
     int32_t result = dicreatedevice(object, deviceid, out);
@@ -303,6 +305,8 @@ int32_t setupdevice(diobject* object, uint32_t deviceid, windowhandle window, di
     }
     return result;
 }
+
+} // namespace
 
 TEST_F(InputTest, SetUpCanFailOnTheSecondDevice) {
     constexpr int32_t code = static_cast<int32_t>(0x80070005u);
