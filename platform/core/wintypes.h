@@ -29,6 +29,11 @@ using instancehandle = platforminstance*;
 // The machine the window services run on: SYSMACHINE_SDL or SYSMACHINE_HEADLESS (syssetup.h).
 int32_t winmachine();
 
+// The process's instance: one per process, the same from every call and thread, never null.
+// The program's entry hands it on to the code that registers its window class and creates its
+// window.
+instancehandle wingetinstance();
+
 // Fault points of the window core (platform/kernel/sysfault.h): an armed point makes the
 // operation fail before it changes anything.
 constexpr int32_t WINFAULT_REGISTERCLASS = SYSFAULT_COREBASE + 0; // registerwindowclass gives 0
@@ -108,9 +113,9 @@ constexpr uint32_t KEYFLAG_PREVIOUS = 0x40000000; // the key was down before (re
 constexpr uint32_t KEYFLAG_UP = 0x80000000;       // the key is going up
 // Key message wParam is our virtual-key code: the key code itself (set-1 scan code, plus 128
 // for extended keys), so every real key has 0 < code < 255. A key the machine reports without
-// a set-1 code comes with scan code 0 in lParam and VK_NOCODE (E0 6F, which no key sends) in
-// wParam; the input devices do not see it.
-constexpr uint32_t VK_NOCODE = 0xEF;
+// a set-1 code comes with scan code 0 in lParam and VK_NOCODE (255) in wParam, the code a
+// window procedure passes on to default handling; the input devices do not see it.
+constexpr uint32_t VK_NOCODE = 255;
 
 // Window styles.
 constexpr uint32_t WS_POPUP = 0x80000000;

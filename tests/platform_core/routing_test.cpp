@@ -82,9 +82,10 @@ TEST_F(Routing, InputHooksGetMouseMotionWheelAndButtons) {
     EXPECT_EQ(hookcalls[3].b, 0);
 }
 
-// A key the machine has no set-1 code for still makes key messages, with scan code 0, but no
+// A key the machine has no set-1 code for still makes key messages, with scan code 0 and
+// virtual-key code 255 (the code a window procedure passes to default handling), but no
 // device event.
-TEST_F(Routing, KeyWithoutCodeComesWithScanCodeZero) {
+TEST_F(Routing, KeyWithoutCodeComesWithScanCodeZeroAndVirtualKey255) {
     windowhandle w = openwindow();
     registerrecordinghooks();
     scriptkey(w, 0, 0, 1, 0);
@@ -102,7 +103,7 @@ TEST_F(Routing, KeyWithoutCodeComesWithScanCodeZero) {
             continue;
         }
         EXPECT_EQ(static_cast<uint32_t>(taken[i].lparam), want[i][1]);
-        EXPECT_EQ(taken[i].wparam, VK_NOCODE);
+        EXPECT_EQ(taken[i].wparam, 255u);
     }
     EXPECT_TRUE(hookcalls.empty());
 }
