@@ -20,9 +20,7 @@ int32_t setupdevice(uint32_t deviceid, const didataformat* format, windowhandle 
     if (result < 0) {
         return result;
     }
-    dipropdword buffersize = {{static_cast<uint32_t>(sizeof(dipropdword)),
-                               static_cast<uint32_t>(sizeof(dipropheader)), 0, DIPH_DEVICE},
-                              INPUTRECORDS};
+    dipropdword buffersize = {{DIPROPDWORD_SIZE, DIPROPHEADER_SIZE, 0, DIPH_DEVICE}, INPUTRECORDS};
     return disetproperty(*device, DIPROP_BUFFERSIZE, &buffersize.header);
 }
 
