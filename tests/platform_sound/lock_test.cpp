@@ -3,9 +3,9 @@
 
 #include <array>
 
-using SoundLock = SoundFixture;
+using SoundBufferLock = SoundFixture;
 
-TEST_F(SoundLock, SpansCoverTheRequestAndWrapAtTheRingEnd) {
+TEST_F(SoundBufferLock, SpansCoverTheRequestAndWrapAtTheRingEnd) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     struct lockcase {
         uint32_t offset, bytes, bytes1, bytes2;
@@ -37,7 +37,7 @@ TEST_F(SoundLock, SpansCoverTheRequestAndWrapAtTheRingEnd) {
     }
 }
 
-TEST_F(SoundLock, WrappedWriteIsPlayedInOrderAndReadBack) {
+TEST_F(SoundBufferLock, WrappedWriteIsPlayedInOrderAndReadBack) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     std::array<int16_t, 500> pattern; // 1000 bytes, 250 frames
     for (size_t i = 0; i < pattern.size(); i++) {
@@ -61,7 +61,7 @@ TEST_F(SoundLock, WrappedWriteIsPlayedInOrderAndReadBack) {
     EXPECT_EQ(playposition(buffer), 616u);
 }
 
-TEST_F(SoundLock, BadRequestsAreRefusedAndChangeNothing) {
+TEST_F(SoundBufferLock, BadRequestsAreRefusedAndChangeNothing) {
     dsbuffer* buffer = makebuffer(2, 16, 44100, 16384);
     void* span1 = nullptr;
     void* span2 = nullptr;
