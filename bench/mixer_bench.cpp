@@ -13,7 +13,6 @@
 
 #include "platform/core/wintypes.h"
 #include "platform/kernel/syssetup.h"
-#include "platform/sound/testing/soundtesting.h"
 #include "shell/shellstate.h"
 #include "sound/sound.h"
 
@@ -59,7 +58,8 @@ std::vector<uint8_t> toneimage(uint32_t rate, int32_t pitch) {
     return out;
 }
 
-// The device on the headless output, stepped by hand, with 256 voices playing.
+// The device on the headless output, where nothing plays by itself: each pass moves the play
+// position on by hand. 256 voices play.
 void bringup() {
     static bool done = false;
     if (done) {
@@ -100,7 +100,9 @@ void mixer256voices(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        dsstepoutput(sounddevice, PASSFRAMES, nullptr);
+        uint32_t play = 0;
+        dsgetcurrentposition(mixbuffer, &play, nullptr);
+        dssetcurrentposition(mixbuffer, (play + 4 * PASSFRAMES) & MIXBUFFER_MASK);
         state.ResumeTiming();
         mixsound(4 * PASSFRAMES);
     }
