@@ -10,14 +10,14 @@
 
 // Results. Negative values are failures.
 constexpr int32_t DS_OK = 0;
-constexpr int32_t DSERR_INVALIDPARAM =
-    static_cast<int32_t>(0x80D20001); // bad handle, record, size or flag
-constexpr int32_t DSERR_INVALIDCALL =
-    static_cast<int32_t>(0x80D20002); // not offered on this buffer
-constexpr int32_t DSERR_OUTOFMEMORY =
-    static_cast<int32_t>(0x80D20003); // allocation failed or table full
-constexpr int32_t DSERR_NODRIVER =
-    static_cast<int32_t>(0x80D20004); // the chosen output cannot open
+// Bad handle, record, size or flag.
+constexpr int32_t DSERR_INVALIDPARAM = static_cast<int32_t>(0x80D20001);
+// Not offered on this buffer.
+constexpr int32_t DSERR_INVALIDCALL = static_cast<int32_t>(0x80D20002);
+// Allocation failed or a table is full.
+constexpr int32_t DSERR_OUTOFMEMORY = static_cast<int32_t>(0x80D20003);
+// The chosen output cannot open.
+constexpr int32_t DSERR_NODRIVER = static_cast<int32_t>(0x80D20004);
 
 // Cooperative level.
 constexpr uint32_t DSSCL_PRIORITY = 2;
