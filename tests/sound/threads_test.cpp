@@ -84,9 +84,10 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
         pumpmessages();
         syssleep(3);
     }
-    controlsound(nullptr, SOUND_STOP);
-    // Every voice fades out within one pass of the sound thread.
+    // Every stopped voice fades out within one pass of the sound thread. A stop whose 20 ms
+    // wait for the lock ran out gave up, so it is asked again.
     for (int32_t wait = 0; wait < 100 && lockedvoicecount() != 0; ++wait) {
+        controlsound(nullptr, SOUND_STOP);
         syssleep(20);
     }
     EXPECT_EQ(lockedvoicecount(), 0);
