@@ -1,9 +1,33 @@
 #include "input/acquire.h"
 
+#include "input/input.h"
+#include "shell/keyqueue.h"
+#include "shell/shellstate.h"
+
 int32_t keyboardacquire = 1;
 int32_t mouseacquire = 1;
 
 void setacquire(int32_t mouse, int32_t keyboard) {
-    mouseacquire = mouse;
-    keyboardacquire = keyboard;
+    if (mouse != mouseacquire) {
+        if (appactive && mousedevice) {
+            if (mouse) {
+                diacquire(mousedevice);
+                mousebuttons = 0;
+            } else {
+                diunacquire(mousedevice);
+            }
+        }
+        mouseacquire = mouse;
+    }
+    if (keyboard != keyboardacquire) {
+        if (appactive && keyboarddevice) {
+            if (keyboard) {
+                diacquire(keyboarddevice);
+                shiftstate = 0;
+            } else {
+                diunacquire(keyboarddevice);
+            }
+        }
+        keyboardacquire = keyboard;
+    }
 }

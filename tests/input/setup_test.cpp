@@ -131,6 +131,48 @@ TEST_F(InputDevices, FlagsSetBeforeTheDevicesDecideWhatIsAcquired) {
     EXPECT_EQ(buttons, 0);
 }
 
+TEST_F(InputDevices, SetAcquireWhileActiveTakesAndLetsGoAtOnce) {
+    ASSERT_EQ(initdirectinput(window), 1);
+    ASSERT_EQ(initkeyboard(window), 1);
+    ASSERT_EQ(initmouse(window), 1);
+    setacquire(0, 0);
+    EXPECT_EQ(headlessrelativemouse(), 0);
+    ditestkey(30, 1, 10);
+    readkeyboard();
+    EXPECT_EQ(keyheld[30], 0);
+
+    shiftstate = SHIFT_LEFTALT;
+    mousebuttons = 5;
+    setacquire(1, 1);
+    EXPECT_EQ(headlessrelativemouse(), 1);
+    EXPECT_EQ(shiftstate, 0u);
+    EXPECT_EQ(mousebuttons, 0);
+    ditestkey(31, 1, 20);
+    readkeyboard();
+    EXPECT_EQ(keyheld[31], 1);
+
+    // The flags already hold these values: nothing is acquired again.
+    shiftstate = SHIFT_LEFTALT;
+    mousebuttons = 5;
+    setacquire(1, 1);
+    EXPECT_EQ(shiftstate, SHIFT_LEFTALT);
+    EXPECT_EQ(mousebuttons, 5);
+}
+
+TEST_F(InputDevices, SetAcquireWhileInactiveChangesOnlyTheFlags) {
+    ASSERT_EQ(initdirectinput(window), 1);
+    ASSERT_EQ(initkeyboard(window), 1);
+    ASSERT_EQ(initmouse(window), 1);
+    appactive = 0;
+    setacquire(0, 0);
+    EXPECT_EQ(mouseacquire, 0);
+    EXPECT_EQ(keyboardacquire, 0);
+    EXPECT_EQ(headlessrelativemouse(), 1);
+    ditestkey(30, 1, 10);
+    readkeyboard();
+    EXPECT_EQ(keyheld[30], 1);
+}
+
 TEST_F(InputDevices, MouseAcquiredAtSetUpHoldsTheMachineMouse) {
     ASSERT_EQ(initdirectinput(window), 1);
     mousebuttons = 5;
