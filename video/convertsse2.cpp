@@ -1,5 +1,6 @@
 // The SSE2 conversion path: the same pixels as the portable one, with non-temporal stores into
-// the destination and the source prefetched ahead. Built on x86-64 only.
+// the destination and the source prefetched ahead. Built on x86-64 only. 8-bit sources read
+// eight indices at a time; 32-to-24 packs sixteen pixels into three 16-byte stores.
 #include "video/video.h"
 #include "video/videointernal.h"
 
@@ -41,7 +42,24 @@ int32_t aligned(const uint8_t* at, uintptr_t bytes) {
     return (reinterpret_cast<uintptr_t>(at) & (bytes - 1)) == 0;
 }
 
-// 8-bit indices through palettelut: single pixels up to an 8-byte boundary, then 8 bytes per
+// Eight 32-bit lanes of 16-bit values to eight 16-bit words (packs is signed: sign-extend
+// the low halves first so that it keeps them exactly).
+__m128i narrow16(__m128i a, __m128i b) {
+    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    return _mm_packs_epi32(a, b);
+}
+
+// The table entries of four indices, one per 32-bit lane.
+__m128i lookup4(const uint32_t* lut, const uint8_t* source) {
+    const __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[source[0]])),
+                                         _mm_cvtsi32_si128(static_cast<int32_t>(lut[source[1]])));
+    const __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[source[2]])),
+                                         _mm_cvtsi32_si128(static_cast<int32_t>(lut[source[3]])));
+    return _mm_unpacklo_epi64(a, b);
+}
+
+// 8-bit indices through palettelut: single pixels up to a 16-byte boundary, then 16 bytes per
 // store, then single pixels.
 void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype) {
     const uint32_t* lut = palettelut.data();
@@ -66,27 +84,23 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
         return;
     }
     if (desttype == 32) {
-        for (; x < width && !aligned(d + 4 * x, 8); ++x) {
+        for (; x < width && !aligned(d + 4 * x, 16); ++x) {
             std::memcpy(d + 4 * x, &lut[source[x]], 4);
         }
-        for (; x + 2 <= width; x += 2) {
-            stream64(d + 4 * x, uint64_t(lut[source[x]]) | uint64_t(lut[source[x + 1]]) << 32);
+        for (; x + 4 <= width; x += 4) {
+            stream128(d + 4 * x, lookup4(lut, source + x));
         }
         for (; x < width; ++x) {
             std::memcpy(d + 4 * x, &lut[source[x]], 4);
         }
         return;
     }
-    for (; x < width && !aligned(d + 2 * x, 8); ++x) {
+    for (; x < width && !aligned(d + 2 * x, 16); ++x) {
         const uint16_t v = static_cast<uint16_t>(lut[source[x]]);
         std::memcpy(d + 2 * x, &v, 2);
     }
-    for (; x + 4 <= width; x += 4) {
-        const uint64_t v = uint64_t(lut[source[x]] & 0xFFFFu) |
-                           uint64_t(lut[source[x + 1]] & 0xFFFFu) << 16 |
-                           uint64_t(lut[source[x + 2]] & 0xFFFFu) << 32 |
-                           uint64_t(lut[source[x + 3]] & 0xFFFFu) << 48;
-        stream64(d + 2 * x, v);
+    for (; x + 8 <= width; x += 8) {
+        stream128(d + 2 * x, narrow16(lookup4(lut, source + x), lookup4(lut, source + x + 4)));
     }
     for (; x < width; ++x) {
         const uint16_t v = static_cast<uint16_t>(lut[source[x]]);
@@ -132,14 +146,6 @@ __m128i pack16(__m128i p, int32_t desttype) {
                         _mm_and_si128(_mm_srli_epi32(p, 3), _mm_set1_epi32(0x001F)));
 }
 
-// Eight 32-bit lanes of 16-bit values to eight 16-bit words (packs is signed: sign-extend
-// the low halves first so that it keeps them exactly).
-__m128i narrow16(__m128i a, __m128i b) {
-    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
-    return _mm_packs_epi32(a, b);
-}
-
 uint16_t pixel16(uint32_t p, int32_t desttype) {
     if (desttype == 15) {
         return static_cast<uint16_t>((p >> 9 & 0x7C00u) | (p >> 6 & 0x03E0u) | (p >> 3 & 0x1Fu));
@@ -166,23 +172,52 @@ void rowto16(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype)
     }
 }
 
-// Groups of four pixels, 4-byte stores, with prefetching.
+// Four pixels (B, G, R of each) packed into the low 12 bytes.
+__m128i pack24(__m128i p) {
+    const __m128i low = _mm_set1_epi64x(0x0000000000FFFFFFll);
+    const __m128i high = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+    // In each 64-bit half: the first pixel's three bytes, then the second's.
+    const __m128i halves =
+        _mm_or_si128(_mm_and_si128(p, low), _mm_and_si128(_mm_srli_epi64(p, 8), high));
+    const __m128i first = _mm_and_si128(halves, _mm_set_epi64x(0, -1));
+    return _mm_or_si128(first, _mm_slli_si128(_mm_srli_si128(halves, 8), 6));
+}
+
+void group24(const uint8_t* s, uint8_t* d) {
+    const uint32_t p0 = load32(s) & 0x00FFFFFFu;
+    const uint32_t p1 = load32(s + 4) & 0x00FFFFFFu;
+    const uint32_t p2 = load32(s + 8) & 0x00FFFFFFu;
+    const uint32_t p3 = load32(s + 12) & 0x00FFFFFFu;
+    const uint32_t w0 = p0 | p1 << 24;
+    const uint32_t w1 = p1 >> 8 | p2 << 16;
+    const uint32_t w2 = p2 >> 16 | p3 << 8;
+    std::memcpy(d, &w0, 4);
+    std::memcpy(d + 4, &w1, 4);
+    std::memcpy(d + 8, &w2, 4);
+}
+
+// Groups of four pixels: single groups up to a 16-byte boundary, then sixteen pixels as three
+// 16-byte stores, then single groups.
 void rowto24(const uint8_t* source, int32_t width, uint8_t* d) {
-    for (int32_t x = 0; x + 4 <= width; x += 4) {
+    const int32_t groups = width & ~3;
+    int32_t x = 0;
+    for (; x < groups && !aligned(d + 3 * x, 16); x += 4) {
+        group24(source + 4 * x, d + 3 * x);
+    }
+    for (; x + 16 <= groups; x += 16) {
         const uint8_t* s = source + 4 * x;
-        if ((x & 15) == 0) {
-            prefetch(s + PREFETCHAHEAD);
-        }
-        const uint32_t p0 = load32(s) & 0x00FFFFFFu;
-        const uint32_t p1 = load32(s + 4) & 0x00FFFFFFu;
-        const uint32_t p2 = load32(s + 8) & 0x00FFFFFFu;
-        const uint32_t p3 = load32(s + 12) & 0x00FFFFFFu;
-        const uint32_t w0 = p0 | p1 << 24;
-        const uint32_t w1 = p1 >> 8 | p2 << 16;
-        const uint32_t w2 = p2 >> 16 | p3 << 8;
-        std::memcpy(d + 3 * x, &w0, 4);
-        std::memcpy(d + 3 * x + 4, &w1, 4);
-        std::memcpy(d + 3 * x + 8, &w2, 4);
+        prefetch(s + PREFETCHAHEAD);
+        const __m128i r0 = pack24(load128(s));
+        const __m128i r1 = pack24(load128(s + 16));
+        const __m128i r2 = pack24(load128(s + 32));
+        const __m128i r3 = pack24(load128(s + 48));
+        uint8_t* to = d + 3 * x;
+        stream128(to, _mm_or_si128(r0, _mm_slli_si128(r1, 12)));
+        stream128(to + 16, _mm_or_si128(_mm_srli_si128(r1, 4), _mm_slli_si128(r2, 8)));
+        stream128(to + 32, _mm_or_si128(_mm_srli_si128(r2, 8), _mm_slli_si128(r3, 4)));
+    }
+    for (; x < groups; x += 4) {
+        group24(source + 4 * x, d + 3 * x);
     }
 }
 

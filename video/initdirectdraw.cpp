@@ -216,15 +216,17 @@ int32_t initwindowed(int32_t bits) {
             }
         }
     }
-    if (desktop == 8 || bits == 8) {
-        updatepalette(0, 256);
-    }
+    // The format is read before the palette is applied, so that 8-bit frames on a 5-5-5
+    // desktop get 5-5-5 look-up values from the start.
     readdisplayformat(dispwidth, dispheight);
     if (bits != 16 && desktop == 16 && memframe != nullptr && displayformat.redshift == 10 &&
         displayformat.redbits == 5 && displayformat.greenshift == 5 &&
         displayformat.greenbits == 5 && displayformat.blueshift == 0 &&
         displayformat.bluebits == 5) {
         disptype = 15;
+    }
+    if (desktop == 8 || bits == 8) {
+        updatepalette(0, 256);
     }
     if (desktop == 8) {
         if (ddcreatepalette(ddobject, DDPCAPS_8BIT, palettetable.data(), &ddpalette) == DD_OK) {

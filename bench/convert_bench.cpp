@@ -1,0 +1,238 @@
+// convertframe for every pair of formats on a 640 x 480 frame, against a plain copy of the
+// source frame's bytes and against SDL's own conversion of the same frame, with the ratios
+// printed at the end of the run. SDL_ConvertPixels refuses indexed formats, so for the pairs
+// with an 8-bit side SDL's surface blit (the machinery SDL_ConvertPixels runs on) with the
+// palette set is the baseline.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/displaysettings.h"
+#include "shell/shellstate.h"
+#include "video/video.h"
+#include "video/videointernal.h"
+
+namespace {
+
+constexpr int32_t WIDTH = 640;
+constexpr int32_t HEIGHT = 480;
+
+struct pairinfo {
+    const char* name;
+    int32_t sourcebits;
+    int32_t desttype;
+    uint32_t sdlsource;
+    uint32_t sdldest;
+};
+
+const pairinfo pairs[] = {
+    {"8to15", 8, 15, SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB555},
+    {"8to16", 8, 16, SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB565},
+    {"8to24", 8, 24, SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_BGR24},
+    {"8to32", 8, 32, SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB888},
+    {"32to8", 32, 8, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_INDEX8},
+    {"32to15", 32, 15, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB555},
+    {"32to16", 32, 16, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565},
+    {"32to24", 32, 24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR24},
+    {"32to32", 32, 32, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB888},
+};
+
+// Frames with the converters' slack, aligned as the allocator gives them.
+struct frames {
+    std::vector<uint8_t> source32;
+    std::vector<uint8_t> source8;
+    std::vector<uint8_t> destination;
+    std::vector<uint8_t> copy;
+};
+
+frames& buffers() {
+    static frames f = [] {
+        frames made;
+        made.source32.resize(WIDTH * HEIGHT * 4 + 16);
+        made.source8.resize(WIDTH * HEIGHT + 16);
+        made.destination.resize(WIDTH * HEIGHT * 4);
+        made.copy.resize(WIDTH * HEIGHT * 4);
+        std::mt19937 random(1);
+        for (uint8_t& byte : made.source32) {
+            byte = static_cast<uint8_t>(random());
+        }
+        for (uint8_t& byte : made.source8) {
+            byte = static_cast<uint8_t>(random());
+        }
+        dispfullscreen = 1;
+        makedefaultpalette();
+        for (int32_t i = 0; i < 256; ++i) {
+            palettelut[i] = static_cast<uint32_t>(random()) & 0x00FFFFFFu;
+        }
+        return made;
+    }();
+    return f;
+}
+
+int32_t bytesper(int32_t bits) {
+    return (bits + 7) / 8;
+}
+
+const uint8_t* sourcefor(const pairinfo& pair) {
+    return pair.sourcebits == 8 ? buffers().source8.data() : buffers().source32.data();
+}
+
+void copybaseline(benchmark::State& state, int32_t bits) {
+    frames& f = buffers();
+    const size_t bytes = static_cast<size_t>(WIDTH * HEIGHT * bytesper(bits));
+    const uint8_t* source = bits == 8 ? f.source8.data() : f.source32.data();
+    for (auto _ : state) {
+        std::memcpy(f.copy.data(), source, bytes);
+        benchmark::DoNotOptimize(f.copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+constexpr int32_t REPEATS = 9;
+BENCHMARK_CAPTURE(copybaseline, copy8, 8)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(copybaseline, copy32, 32)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
+
+void convert(benchmark::State& state, const pairinfo& pair, uint32_t features) {
+    frames& f = buffers();
+    cpufeatures = features;
+    dispbits = pair.sourcebits;
+    const int32_t sourcepitch = WIDTH * bytesper(pair.sourcebits);
+    const int32_t destpitch = WIDTH * bytesper(pair.desttype);
+    for (auto _ : state) {
+        convertframe(sourcefor(pair), sourcepitch, WIDTH, HEIGHT, f.destination.data(),
+                     pair.desttype, destpitch);
+        benchmark::DoNotOptimize(f.destination.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+SDL_Surface* makesurface(void* pixels, uint32_t format, int32_t bits) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, WIDTH, HEIGHT, bits == 15 ? 16 : bits, WIDTH * bytesper(bits), format);
+    if (surface != nullptr && surface->format->palette != nullptr) {
+        std::vector<SDL_Color> colours(256);
+        for (int32_t i = 0; i < 256; ++i) {
+            const ddpaletteentry& e = palettetable[i];
+            colours[i] = SDL_Color{e.red, e.green, e.blue, 255};
+        }
+        SDL_SetPaletteColors(surface->format->palette, colours.data(), 0, 256);
+    }
+    return surface;
+}
+
+void sdlbaseline(benchmark::State& state, const pairinfo& pair) {
+    frames& f = buffers();
+    const int32_t sourcepitch = WIDTH * bytesper(pair.sourcebits);
+    const int32_t destpitch = WIDTH * bytesper(pair.desttype);
+    if (pair.sourcebits == 32 && pair.desttype != 8) {
+        for (auto _ : state) {
+            if (SDL_ConvertPixels(WIDTH, HEIGHT, pair.sdlsource, sourcefor(pair), sourcepitch,
+                                  pair.sdldest, f.destination.data(), destpitch) != 0) {
+                state.SkipWithError(SDL_GetError());
+                break;
+            }
+            benchmark::DoNotOptimize(f.destination.data());
+            benchmark::ClobberMemory();
+        }
+        return;
+    }
+    SDL_Surface* source =
+        makesurface(const_cast<uint8_t*>(sourcefor(pair)), pair.sdlsource, pair.sourcebits);
+    SDL_Surface* destination = makesurface(f.destination.data(), pair.sdldest, pair.desttype);
+    if (source == nullptr || destination == nullptr) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        SDL_Rect area{0, 0, WIDTH, HEIGHT};
+        for (auto _ : state) {
+            SDL_Rect target = area;
+            if (SDL_LowerBlit(source, &area, destination, &target) != 0) {
+                state.SkipWithError(SDL_GetError());
+                break;
+            }
+            benchmark::DoNotOptimize(f.destination.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(destination);
+}
+
+void repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(REPEATS)->ReportAggregatesOnly(true);
+}
+
+void registerpairs() {
+    for (const pairinfo& pair : pairs) {
+        if (videohavesse2() != 0) {
+            repeated(
+                benchmark::RegisterBenchmark((std::string("convertframe/") + pair.name).c_str(),
+                                             convert, pair, CPU_MMX | CPU_MMXEXT));
+        }
+        repeated(benchmark::RegisterBenchmark((std::string("portable/") + pair.name).c_str(),
+                                              convert, pair, CPU_MMX));
+        repeated(benchmark::RegisterBenchmark((std::string("sdl/") + pair.name).c_str(),
+                                              sdlbaseline, pair));
+    }
+}
+
+// Keeps the median time of every benchmark for the ratio table.
+class ratioreporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> medians; // CPU time of the process, ns
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                !run.error_occurred) {
+                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    double median(const std::string& name) const {
+        const auto found = medians.find(name);
+        return found != medians.end() ? found->second : 0.0;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerpairs();
+    // The repetitions of all benchmarks run in random order, so that a change in the machine's
+    // load spreads over every ratio instead of favouring one side. Flags given later win.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    ratioreporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // CPU time: on a shared machine the wall clock also counts the other programs' turns.
+    std::printf("\nMedian CPU times per 640 x 480 frame over %d repetitions\n", REPEATS);
+    std::printf("%-8s %12s %12s %12s %12s %10s %10s\n", "pair", "convert us", "portable us",
+                "copy us", "sdl us", "conv/copy", "sdl/conv");
+    for (const pairinfo& pair : pairs) {
+        const std::string fast = std::string("convertframe/") + pair.name;
+        const std::string portable = std::string("portable/") + pair.name;
+        const double convertus = reporter.median(videohavesse2() != 0 ? fast : portable) / 1000.0;
+        const double portableus = reporter.median(portable) / 1000.0;
+        const double copyus =
+            reporter.median(pair.sourcebits == 8 ? "copybaseline/copy8" : "copybaseline/copy32") /
+            1000.0;
+        const double sdlus = reporter.median(std::string("sdl/") + pair.name) / 1000.0;
+        std::printf("%-8s %12.1f %12.1f %12.1f %12.1f %9.2fx %9.2fx\n", pair.name, convertus,
+                    portableus, copyus, sdlus, copyus > 0 ? convertus / copyus : 0.0,
+                    convertus > 0 ? sdlus / convertus : 0.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
