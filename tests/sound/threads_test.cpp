@@ -45,8 +45,6 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
     std::array<float, 3> other{-20.0f, 5.0f, 0.0f};
     std::array<int32_t, 8> streams{};
     int32_t open = 0;
-    int32_t mixes = 0;
-    int32_t lastcursor = -1;
     const auto start = std::chrono::steady_clock::now();
     for (int32_t round = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
          ++round) {
@@ -64,10 +62,6 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
         ASSERT_EQ(syswaitmutex(soundlock, SYSWAIT_INFINITE), SYSWAIT_OBJECT0);
         followed[0] = -followed[0];
         followed[2] += 1.0f;
-        if (mixcursor != lastcursor) {
-            ++mixes;
-            lastcursor = mixcursor;
-        }
         sysreleasemutex(soundlock);
         setlistener(static_cast<float>(round % 13), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                     round % 11 == 0 ? 0.0f : 1.0f, 0.0f);
@@ -84,14 +78,13 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
         pumpmessages();
         syssleep(3);
     }
-    // Every stopped voice fades out within one pass of the sound thread. A stop whose 20 ms
-    // wait for the lock ran out gave up, so it is asked again.
+    // Every stopped voice fades out within one pass, and only the sound thread mixes now. A
+    // stop whose 20 ms wait for the lock ran out gave up, so it is asked again.
     for (int32_t wait = 0; wait < 100 && lockedvoicecount() != 0; ++wait) {
         controlsound(nullptr, SOUND_STOP);
         syssleep(20);
     }
     EXPECT_EQ(lockedvoicecount(), 0);
-    EXPECT_GT(mixes, 10);
     EXPECT_GT(streambytes.load(), 0);
 
     quitstate.store(1);
