@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
         }
         commandline += argv[i];
     }
-    return winmain(nullptr, nullptr, commandline.data(), SW_SHOWNORMAL);
+    return winmain(wingetinstance(), nullptr, commandline.data(), SW_SHOWNORMAL);
 }

@@ -145,7 +145,7 @@ struct Entry : testing::Test {
     void TearDown() override { sysresetfaults(); }
     static int32_t run(const char* commandline = "") {
         std::string line = commandline;
-        return winmain(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
+        return winmain(wingetinstance(), nullptr, line.data(), SW_SHOWNORMAL);
     }
     static int32_t boxes() {
         headlessbox box{};
@@ -208,7 +208,7 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
         EXPECT_EQ(box.owner, destroyed);
         // Nothing is left: no window, class, device, frame or hook call.
         EXPECT_FALSE(iswindow(destroyed));
-        windowclass cls{0, windowproc, nullptr, 0, 0, testapp.title};
+        windowclass cls{0, windowproc, wingetinstance(), 0, 0, testapp.title};
         EXPECT_GT(registerwindowclass(&cls), 0) << r.text;
         EXPECT_EQ(inputobject, nullptr);
         EXPECT_EQ(keyboarddevice, nullptr);
@@ -221,6 +221,44 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
     }
 }
 
+TEST_F(Entry, WindowThatCannotBeMadeEndsWithZeroAndNoMessage) {
+    for (const int32_t point : {WINFAULT_CREATEWINDOW, WINFAULT_REGISTERCLASS}) {
+        SetUp();
+        ASSERT_EQ(sysarmfault(point, 1, 0, 1), 0);
+        EXPECT_EQ(run(), 0) << point;
+        EXPECT_TRUE(calls.empty()) << point;
+        EXPECT_EQ(mainwindow, nullptr);
+        EXPECT_EQ(boxes(), 0);
+        EXPECT_EQ(testapp.frames, 0);
+        // The class does not stay registered.
+        windowclass cls{0, windowproc, wingetinstance(), 0, 0, testapp.title};
+        EXPECT_GT(registerwindowclass(&cls), 0) << point;
+    }
+}
+
+TEST_F(Entry, InactiveLoopWaitsForMessagesInsteadOfDrawing) {
+    // The first frame minimises the window and scripts what each later wait releases: three
+    // mouse moves, then the close button.
+    testapp.onframe = [] {
+        if (testapp.frames > 1) {
+            requestclose(); // drawn while inactive: end the run
+            return;
+        }
+        scriptminimise(mainwindow);
+        for (int32_t i = 0; i < 3; ++i) {
+            scriptwait();
+            scriptmousemove(mainwindow, 10 + i, 10, 1, 0);
+        }
+        scriptwait();
+        scriptclosebutton(mainwindow);
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(testapp.frames, 1);
+    EXPECT_EQ(headlesswaits(), 4);
+    EXPECT_EQ(headlessstarvedwaits(), 0);
+    EXPECT_EQ(calls.back(), "destroywindow");
+}
+
 TEST_F(Entry, RefusedStartMakesNoWindow) {
     testapp.initresult = -1;
     EXPECT_EQ(run("x"), -1);
@@ -228,7 +266,7 @@ TEST_F(Entry, RefusedStartMakesNoWindow) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(mainwindow, nullptr);
     EXPECT_EQ(getforegroundwindow(), nullptr);
-    windowclass cls{0, windowproc, nullptr, 0, 0, testapp.title};
+    windowclass cls{0, windowproc, wingetinstance(), 0, 0, testapp.title};
     EXPECT_GT(registerwindowclass(&cls), 0);
 }
 

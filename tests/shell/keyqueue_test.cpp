@@ -171,6 +171,12 @@ TEST_F(KeyQueue, KeyCode255IsLeftToTheDefault) {
     publish();
     EXPECT_EQ(nextkey(), 0u);
     EXPECT_EQ(shiftstate, SHIFT_LEFTSHIFT);
+    // A key the machine knows no code for arrives that way.
+    scriptkey(window, 0, 0, 1, 0);
+    scriptkey(window, 0, 0, 0, 0);
+    pumpmessages();
+    EXPECT_EQ(nextkey(), 0u);
+    EXPECT_EQ(keyqueuewrite, keyqueueread);
 }
 
 TEST_F(KeyQueue, PublishedOnlyWhenThePumpEmptiedTheQueue) {
