@@ -259,6 +259,24 @@ TEST_F(Entry, InactiveLoopWaitsForMessagesInsteadOfDrawing) {
     EXPECT_EQ(calls.back(), "destroywindow");
 }
 
+TEST_F(Entry, FatalExitReleasesEverythingAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testapp.onframe = [] {
+        calls.clear();
+        fatalexit("boom");
+    };
+    testapp.onquit = [] {
+        std::string list;
+        for (const std::string& call : calls) {
+            list += call + " ";
+        }
+        std::fprintf(stderr, "calls: %s\n", list.c_str());
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                "fatal error!: boom\ncalls: uninitdirectsound releasedirectdraw closemouse "
+                "closekeyboard closedirectinput \n");
+}
+
 TEST_F(Entry, RefusedStartMakesNoWindow) {
     testapp.initresult = -1;
     EXPECT_EQ(run("x"), -1);
@@ -375,7 +393,7 @@ TEST_F(Entry, ALockWaitThatRunsOutSkipsTheMixingStep) {
 }
 
 TEST_F(Entry, RunInactiveKeepsDrawingWhileMinimised) {
-    runinactive = 1;
+    setruninactive(1);
     static int32_t inactiveframes = 0;
     inactiveframes = 0;
     testapp.onframe = [] {
