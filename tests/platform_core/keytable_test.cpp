@@ -1,5 +1,5 @@
 // SDL scancodes to set-1 key codes.
-#include "platform/core/sdl/keytable.h"
+#include "platform/core/internal/keytable.h"
 #include "platform/core/wintypes.h"
 
 #include <SDL2/SDL_scancode.h>

@@ -1,6 +1,6 @@
 // SDL scancodes to PC set-1 key codes. Extended keys (E0 prefix) get 128 added, the numbering
 // the input devices deliver; Pause, sent as E1 1D 45, counts as extended 0x45.
-#include "platform/core/sdl/keytable.h"
+#include "platform/core/internal/keytable.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <array>

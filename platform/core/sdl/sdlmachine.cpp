@@ -13,8 +13,8 @@
 // Times: SDL stamps each event with its own millisecond clock when it is reported; that stamp,
 // moved onto the core's clock by the offset between the two taken when video starts, is the
 // event's time, so that reports taken in one pump keep the times they happened at.
+#include "platform/core/internal/keytable.h"
 #include "platform/core/internal/machine.h"
-#include "platform/core/sdl/keytable.h"
 
 #include <SDL2/SDL.h>
 #include <cstdio>

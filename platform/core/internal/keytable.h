@@ -1,4 +1,4 @@
-// Internal to the SDL machine: its keys to our key codes.
+// Internal: the SDL machine's keys to our key codes (the table is in sdl/keytable.cpp).
 #pragma once
 #include <cstdint>
 
