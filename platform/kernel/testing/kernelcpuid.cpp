@@ -13,7 +13,8 @@ int32_t syssetcpuidoverride(int32_t hascpuid, const syscpuidleaf* leaves, int32_
     }
     syscpuidoverridden = syscpuidoverride{};
     for (int32_t i = 0; i < count; i++) {
-        syscpuidoverridden.entries[static_cast<std::size_t>(i)] = {leaves[i].leaf, leaves[i].result};
+        syscpuidoverridden.entries[static_cast<std::size_t>(i)] = {leaves[i].leaf,
+                                                                   leaves[i].result};
     }
     syscpuidoverridden.count = count;
     syscpuidoverridden.hascpuid = hascpuid ? 1 : 0;
