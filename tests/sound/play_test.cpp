@@ -37,7 +37,9 @@ playrun runplay(const std::string& arguments) {
     const std::vector<char> raw{std::istreambuf_iterator<char>(file),
                                 std::istreambuf_iterator<char>()};
     run.samples.resize(raw.size() / 2);
-    std::memcpy(run.samples.data(), raw.data(), 2 * run.samples.size());
+    if (!run.samples.empty()) {
+        std::memcpy(run.samples.data(), raw.data(), 2 * run.samples.size());
+    }
     std::remove(diskfile.c_str());
     return run;
 }

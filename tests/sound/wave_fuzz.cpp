@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* file = scratchfile();
     if (file != nullptr && ftruncate(fileno(file), 0) == 0) {
         std::rewind(file);
-        std::fwrite(data, 1, size, file);
+        if (size > 0) {
+            std::fwrite(data, 1, size, file);
+        }
         std::fflush(file);
         std::rewind(file);
         if (soundclip* clip = readwavefile(file)) {
