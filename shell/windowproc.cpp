@@ -9,10 +9,12 @@
 #include "sound/sound.h"
 #include "video/video.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 constexpr uint32_t KEYMASK_MODIFIER = 0x017F0000; // scan code bits and the extended flag
-constexpr uint32_t VK_NONE = 255;                 // keys without a virtual-key code
 
 struct modifierkey {
     uint32_t keybits;
@@ -164,7 +166,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if ((wparam & 0xFF) == VK_NONE) {
+        if ((wparam & 0xFF) == VK_NOCODE) {
             break;
         }
         if (const uint32_t bit = modifierbit(lparam)) {
@@ -175,7 +177,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if ((wparam & 0xFF) == VK_NONE) {
+        if ((wparam & 0xFF) == VK_NOCODE) {
             break;
         }
         shiftstate &= ~modifierbit(lparam);
