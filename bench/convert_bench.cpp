@@ -1,8 +1,8 @@
 // convertframe for every pair of formats on a 640 x 480 frame, against a plain copy of the
-// source frame's bytes and against SDL's own conversion of the same frame, with the ratios
-// printed at the end of the run. SDL_ConvertPixels refuses indexed formats, so for the pairs
-// with an 8-bit side SDL's surface blit (the machinery SDL_ConvertPixels runs on) with the
-// palette set is the baseline.
+// source frame's bytes into the same destination and against SDL's own conversion of the same
+// frame, with the ratios printed at the end of the run. SDL_ConvertPixels refuses indexed formats,
+// so for the pairs with an 8-bit side SDL's surface blit (the machinery SDL_ConvertPixels runs on)
+// with the palette set is the baseline.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -50,7 +50,6 @@ struct frames {
     std::vector<uint8_t> source32;
     std::vector<uint8_t> source8;
     std::vector<uint8_t> destination;
-    std::vector<uint8_t> copy;
 };
 
 frames& buffers() {
@@ -59,7 +58,6 @@ frames& buffers() {
         made.source32.resize(WIDTH * HEIGHT * 4 + 16);
         made.source8.resize(WIDTH * HEIGHT + 16);
         made.destination.resize(WIDTH * HEIGHT * 4);
-        made.copy.resize(WIDTH * HEIGHT * 4);
         std::mt19937 random(1);
         for (uint8_t& byte : made.source32) {
             byte = static_cast<uint8_t>(random());
@@ -90,8 +88,8 @@ void copybaseline(benchmark::State& state, int32_t bits) {
     const size_t bytes = static_cast<size_t>(WIDTH * HEIGHT * bytesper(bits));
     const uint8_t* source = bits == 8 ? f.source8.data() : f.source32.data();
     for (auto _ : state) {
-        std::memcpy(f.copy.data(), source, bytes);
-        benchmark::DoNotOptimize(f.copy.data());
+        std::memcpy(f.destination.data(), source, bytes);
+        benchmark::DoNotOptimize(f.destination.data());
         benchmark::ClobberMemory();
     }
 }
