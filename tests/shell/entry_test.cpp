@@ -27,6 +27,7 @@ namespace {
 std::vector<std::string> calls;
 int32_t depth = 0;
 int32_t mixcalls = 0;
+int32_t threadmixcalls = 0; // mixing steps asking for 8192 bytes, the sound thread's
 windowhandle destroyed = nullptr;
 // The window as the first device saw it.
 rect32 placement{};
@@ -107,6 +108,9 @@ void __wrap__Z8mixsoundi(int32_t minbytes) {
         sysreleasemutex(soundlock);
     }
     __atomic_add_fetch(&mixcalls, 1, __ATOMIC_SEQ_CST);
+    if (minbytes == 8192) {
+        __atomic_add_fetch(&threadmixcalls, 1, __ATOMIC_SEQ_CST);
+    }
     __real__Z8mixsoundi(minbytes);
 }
 }
@@ -133,6 +137,7 @@ struct Entry : testing::Test {
         resettestapp();
         calls.clear();
         mixcalls = 0;
+        threadmixcalls = 0;
         destroyed = nullptr;
         placement = rect32{};
         keyqueuewrite = keyqueuepublished = keyqueueread = 0;
@@ -275,6 +280,30 @@ TEST_F(Entry, FatalExitReleasesEverythingAndEndsWithZero) {
     EXPECT_EXIT(run(), testing::ExitedWithCode(0),
                 "fatal error!: boom\ncalls: uninitdirectsound releasedirectdraw closemouse "
                 "closekeyboard closedirectinput \n");
+}
+
+TEST_F(Entry, SoundThreadMixesUnderTheLockUntilTheQuitIsSeen) {
+    // Quit already seen at its start: it mixes nothing and finishes the handshake.
+    quitstate.store(1);
+    systhread thread = sysstartthread(soundthread, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(sysjointhread(thread), 0);
+    EXPECT_EQ(quitstate.load(), 2);
+    EXPECT_EQ(mixcalls, 0);
+
+    quitstate.store(0);
+    soundlock = syscreatemutex();
+    thread = sysstartthread(soundthread, nullptr);
+    ASSERT_NE(thread, nullptr);
+    while (__atomic_load_n(&threadmixcalls, __ATOMIC_SEQ_CST) < 3) {
+        syssleep(5);
+    }
+    quitstate.store(1);
+    EXPECT_EQ(sysjointhread(thread), 0);
+    EXPECT_EQ(quitstate.load(), 2);
+    EXPECT_EQ(mixcalls, threadmixcalls);
+    sysclosemutex(soundlock);
+    soundlock = nullptr;
 }
 
 TEST_F(Entry, RefusedStartMakesNoWindow) {
