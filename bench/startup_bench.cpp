@@ -1,0 +1,121 @@
+// The viewer's start on the headless machine: from the start of a process to the first frame
+// it presents (the shell's entry with appinit and the loader, window, input, video and sound,
+// then the first appframe), against the loader alone on the same sample data (baseline), with
+// the bare start and end of a process beside them.
+//
+// The program starts copies of itself: "--first-frame" runs the entry and ends the process as
+// soon as the first frame has reached the machine; "--exit-at-once" ends at once. The frame
+// hook is wrapped at link time (--wrap) for that.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/daytable.h"
+#include "platform/core/platformhooks.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+extern "C" {
+void __real__Z8appframev();
+void __wrap__Z8appframev();
+}
+
+namespace {
+
+int32_t (*readscreen)(int32_t, int32_t, int32_t, int32_t, uint32_t*, int32_t) = nullptr;
+int64_t readbacks = 0;
+
+int32_t countreadback(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
+                      int32_t outpitch) {
+    ++readbacks;
+    return readscreen(x, y, width, height, out, outpitch);
+}
+
+// The child: the viewer's entry, as the program's main runs it, on the headless machine.
+int32_t runtofirstframe() {
+    syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_AUTO, 32, SYSCLOCK_REAL});
+    datapath = SAMPLE_DATA;
+    std::string commandline;
+    winmain(wingetinstance(), nullptr, commandline.data(), SW_SHOWNORMAL);
+    return 1; // the entry never returns before its first frame was shown
+}
+
+// Starts this program again with one argument and waits for it. Its exit status, or -1.
+int32_t runself(const char* argument) {
+    char self[] = "/proc/self/exe";
+    std::string word = argument;
+    char* argv[] = {self, word.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self, nullptr, nullptr, argv, environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+void loaderalone(benchmark::State& state) {
+    syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 32, SYSCLOCK_REAL});
+    for (auto _ : state) {
+        if (loaddatafile(SAMPLE_DATA) != 0) {
+            state.SkipWithError("cannot load the sample data");
+            return;
+        }
+        benchmark::DoNotOptimize(readings);
+    }
+}
+BENCHMARK(loaderalone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void processonly(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runself("--exit-at-once") != 0) {
+            state.SkipWithError("the child did not end with status 0");
+            return;
+        }
+    }
+}
+BENCHMARK(processonly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void starttofirstframe(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runself("--first-frame") != 0) {
+            state.SkipWithError("the child showed no frame");
+            return;
+        }
+    }
+}
+BENCHMARK(starttofirstframe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// The first frame hook call takes over the screen read-back; once a frame has been read back
+// the child ends at once.
+void __wrap__Z8appframev() {
+    if (!readscreen && activedisplayhooks.readscreen) {
+        readscreen = activedisplayhooks.readscreen;
+        activedisplayhooks.readscreen = countreadback;
+    }
+    __real__Z8appframev();
+    if (readbacks > 0) {
+        _exit(0);
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--exit-at-once") == 0) {
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--first-frame") == 0) {
+        return runtofirstframe();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
