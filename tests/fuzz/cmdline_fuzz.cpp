@@ -26,8 +26,10 @@ bool blank(char c) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string original(reinterpret_cast<const char*>(data),
-                               strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string original =
+        size > 0 ? std::string(reinterpret_cast<const char*>(data),
+                               strnlen(reinterpret_cast<const char*>(data), size))
+                 : std::string();
     std::vector<std::string> words;
     std::vector<size_t> starts;
     for (size_t i = 0; i < original.size(); ++i) {

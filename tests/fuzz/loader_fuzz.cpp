@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (size > 0 && pwrite(scratchfile, data, size, 0) != static_cast<ssize_t>(size))) {
         std::abort();
     }
-    const bool anyday = std::memchr(data, 13, size) != nullptr;
+    const bool anyday = size > 0 && std::memchr(data, 13, size) != nullptr;
     const int32_t result = loaddatafile(path);
     // Only a file without a carriage return is refused (inputs are far too short to hold more
     // days than the table can).
