@@ -28,9 +28,11 @@ constexpr const char* TITLE = "Quorvex by Ladrimon";
 constexpr int32_t FIXTUREDAYS = 80;
 constexpr int32_t FRAMEWIDTH = 640;
 constexpr int32_t FRAMEHEIGHT = 480;
-constexpr int32_t WINDOWWAITMS = 15000;
-constexpr int32_t PICTUREWAITMS = 8000;
-constexpr int32_t EXITWAITMS = 15000;
+// Generous waits: a sanitizer build of the viewer on a busy machine can take many seconds to
+// show its window or a picture; a passing run waits only as long as it must.
+constexpr int32_t WINDOWWAITMS = 60000;
+constexpr int32_t PICTUREWAITMS = 20000;
+constexpr int32_t EXITWAITMS = 30000;
 
 struct viewstate {
     int32_t day;
