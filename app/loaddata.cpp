@@ -1,10 +1,15 @@
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/logsettings.h"
 #include "platform/core/wintypes.h"
 #include "shell/displaysettings.h"
 
@@ -17,13 +22,13 @@ const char* datapath = "quodata.txt";
 
 namespace {
 
-constexpr int carriagereturn = 13;
+constexpr char carriagereturn = 13;
+constexpr char linefeed = 10;
 constexpr size_t fieldsize = 256; // 255 characters and the terminating zero
-
-// Days 0 to 132 were logged at a quarter of the later scale; days 1540 to 1561 are blanked.
-constexpr int32_t firstfullscaleday = 133;
-constexpr int32_t firstblankday = 1540;
-constexpr int32_t lastblankday = 1561;
+constexpr size_t defaultblocksize = size_t{4} << 20;
+constexpr int64_t maxdays = INT32_MAX / (slotsperday * 4);
+constexpr int32_t labelslot = -1; // the slot number while the label is being read
+constexpr int32_t lastslot = slotsperday - 1;
 
 // Keeps absurd fields (1e30, inf, nan) within what a float holds exactly, so that the stored
 // reading, the slot maxima and every later int step agree.
@@ -33,34 +38,71 @@ void showloaderror(const char* text) {
     messagebox(nullptr, text, apptitle, MB_OK);
 }
 
-enum fieldend { endcomma, endcr, endfile };
+// The table of one load, grown as lines come in; it becomes the day table only once the whole
+// file has been read, so that a refused file leaves the previous table as it was.
+struct newtable {
+    char (*labels)[labelsize];
+    float* values;
+    int64_t capacity; // rows allocated
+    int64_t rows;     // rows filled
+    std::array<int32_t, slotsperday> slotmax;
+    int32_t overallmax;
+    int32_t failure; // 0, or 1 / 2 when the labels / readings could not grow
+};
 
-// Reads bytes up to the delimiter into buffer (cut at size - 1, the rest skipped) and
-// terminates it. A comma is a delimiter only when commaends is set; a carriage return always
-// ends the field, so that no line runs on into the next one.
-fieldend readfield(FILE* file, char* buffer, size_t size, bool commaends) {
-    size_t length = 0;
-    for (;;) {
-        const int c = std::getc(file);
-        if (c == EOF || c == carriagereturn || (commaends && c == ',')) {
-            buffer[length] = 0;
-            return c == EOF ? endfile : c == carriagereturn ? endcr : endcomma;
-        }
-        if (length < size - 1) {
-            buffer[length++] = static_cast<char>(c);
-        }
-    }
+// Where the reading of the current line stands. A line may run across any number of blocks:
+// the text of the label or field being read is kept here (cut at its size) until its end comes.
+struct linestate {
+    int32_t slot;   // labelslot, or the field being read
+    size_t kept;    // characters kept of that label or field
+    bool swallow;   // the byte after a line's carriage return is yet to be skipped
+    bool blanked;   // of the current line's day
+    double scale;   // of the current line's day
+    int64_t crs;    // carriage returns seen: the day count
+    int64_t eaten;  // of those, the ones skipped as the byte after a line's end
+    bool linefeeds; // a line feed was seen
+    char text[fieldsize];
+    char label[labelsize];
+    std::array<int32_t, slotsperday> values;
+};
+
+// The first days may have been logged at a quarter of the later scale; some days are blanked
+// (see app/logsettings.h).
+void startline(linestate& s, int64_t day) {
+    s.slot = labelslot;
+    s.kept = 0;
+    s.blanked = dayblanked(static_cast<int32_t>(day)) != 0;
+    s.scale = day < logsettings.quarterscaledays ? 2500.0 : 10000.0;
+    std::memset(s.label, 0, sizeof s.label);
+    s.values.fill(0);
 }
 
-int32_t convertfield(const char* field, int32_t day) {
-    if (field[0] == '?') {
+// The value atof gives for the field's characters. from_chars takes a plain decimal field to the
+// same double; anything it does not take whole (blanks, '+', hex, a number with junk after it,
+// out of range) goes to strtod on a terminated copy.
+double fieldnumber(const char* text, size_t length) {
+    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
+        double x = 0.0;
+        const std::from_chars_result r = std::from_chars(text, text + length, x);
+        if (r.ec == std::errc{} && r.ptr == text + length) {
+            return x;
+        }
+    }
+    char copy[fieldsize];
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return std::strtod(copy, nullptr);
+}
+
+// length is at most 255: the field is cut before it is read as a number.
+int32_t convertfield(const linestate& s, const char* text, size_t length) {
+    if (length > 0 && text[0] == '?') {
         return 0;
     }
-    if (day >= firstblankday && day <= lastblankday) {
+    if (s.blanked) {
         return 0;
     }
-    const double scale = day < firstfullscaleday ? 2500.0 : 10000.0;
-    double v = std::atof(field) * scale - 0.5;
+    double v = fieldnumber(text, length) * s.scale - 0.5;
     if (!(v > -readinglimit)) { // also catches nan
         v = v != v ? 0.0 : -readinglimit;
     } else if (v > readinglimit) {
@@ -69,101 +111,263 @@ int32_t convertfield(const char* field, int32_t day) {
     return static_cast<int32_t>(v);
 }
 
-void storereading(int32_t day, int32_t slot, int32_t v) {
-    readings[static_cast<int64_t>(day) * slotsperday + slot] = static_cast<float>(v);
-    if (v > 0 && v > slotmax[slot]) {
-        slotmax[slot] = v;
-        if (v > overallmax) {
-            overallmax = v;
+bool growtable(newtable& t, int64_t rows) {
+    if (rows <= t.capacity) {
+        return true;
+    }
+    int64_t capacity = t.capacity < 64 ? 64 : t.capacity;
+    while (capacity < rows) {
+        capacity *= 2;
+    }
+    void* labels = std::realloc(t.labels, static_cast<size_t>(capacity) * labelsize);
+    if (labels == nullptr) {
+        t.failure = 1;
+        return false;
+    }
+    t.labels = static_cast<char(*)[labelsize]>(labels);
+    void* values =
+        std::realloc(t.values, static_cast<size_t>(capacity) * slotsperday * sizeof(float));
+    if (values == nullptr) {
+        t.failure = 2;
+        return false;
+    }
+    t.values = static_cast<float*>(values);
+    t.capacity = capacity;
+    return true;
+}
+
+bool addrow(newtable& t, const char* label, const std::array<int32_t, slotsperday>& values) {
+    if (!growtable(t, t.rows + 1)) {
+        return false;
+    }
+    std::memcpy(t.labels[t.rows], label, labelsize);
+    float* row = t.values + t.rows * slotsperday;
+    for (int32_t slot = 0; slot < slotsperday; ++slot) {
+        const int32_t v = values[slot];
+        row[slot] = static_cast<float>(v);
+        if (v > 0 && v > t.slotmax[slot]) {
+            t.slotmax[slot] = v;
+            if (v > t.overallmax) {
+                t.overallmax = v;
+            }
         }
+    }
+    ++t.rows;
+    return true;
+}
+
+// Ends the label or field read so far: text holds all its characters, or as many as are kept.
+void endfield(linestate& s, const char* text, size_t length) {
+    if (s.slot == labelslot) {
+        const size_t n = length < labelsize - 1 ? length : labelsize - 1;
+        std::memcpy(s.label, text, n);
+    } else {
+        s.values[s.slot] = convertfield(s, text, length < fieldsize - 1 ? length : fieldsize - 1);
     }
 }
 
-// Parses one line: the label, then 96 fields. A line or file that ends early leaves the
-// missing readings 0; after the carriage return one more byte is read and discarded.
-void parseday(FILE* file, int32_t day) {
-    char field[fieldsize];
-    fieldend end = readfield(file, daylabels[day], labelsize, true);
-    for (int32_t slot = 0; slot < slotsperday; ++slot) {
-        int32_t v = 0;
-        if (end == endcomma) {
-            end = readfield(file, field, sizeof field, slot < slotsperday - 1);
-            v = convertfield(field, day);
+void keep(linestate& s, const char* p, const char* q) {
+    const size_t room = fieldsize - 1 - s.kept;
+    const size_t n = static_cast<size_t>(q - p) < room ? static_cast<size_t>(q - p) : room;
+    std::memcpy(s.text + s.kept, p, n);
+    s.kept += n;
+}
+
+// The label and the first 95 fields end at a comma or a carriage return; the last field only at
+// a carriage return, so that no line runs on into the next one.
+const char* fieldend(const char* p, const char* end, bool commaends) {
+    if (!commaends) {
+        const void* cr = std::memchr(p, carriagereturn, static_cast<size_t>(end - p));
+        return cr != nullptr ? static_cast<const char*>(cr) : end;
+    }
+    while (p < end && *p != ',' && *p != carriagereturn) {
+        ++p;
+    }
+    return p;
+}
+
+// Reads the bytes [p, end) on from where the previous block left off. -1 when the table cannot
+// grow or the file holds too many days.
+int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
+    if (!s.linefeeds) {
+        s.linefeeds = std::memchr(p, linefeed, static_cast<size_t>(end - p)) != nullptr;
+    }
+    while (p < end) {
+        if (s.swallow) {
+            // After a line's carriage return one byte is skipped, whatever it is.
+            s.swallow = false;
+            if (*p == carriagereturn) {
+                ++s.crs;
+                ++s.eaten;
+                if (s.crs > maxdays) {
+                    return -1;
+                }
+            }
+            ++p;
+            continue;
         }
-        storereading(day, slot, v);
+        const char* q = fieldend(p, end, s.slot < lastslot);
+        if (q == end) {
+            keep(s, p, q);
+            return 0;
+        }
+        if (s.kept == 0) {
+            endfield(s, p, static_cast<size_t>(q - p));
+        } else {
+            keep(s, p, q);
+            endfield(s, s.text, s.kept);
+        }
+        s.kept = 0;
+        p = q + 1;
+        if (*q == ',') {
+            ++s.slot;
+            continue;
+        }
+        ++s.crs;
+        if (s.crs > maxdays || !addrow(t, s.label, s.values)) {
+            return -1;
+        }
+        s.swallow = true;
+        startline(s, t.rows);
     }
-    if (end == endcr) {
-        std::getc(file);
+    return 0;
+}
+
+// Days are counted by carriage returns. When some were skipped as the byte after a line's end,
+// the lines run out before the count: the text after the last line's end is read as one more
+// day (a field cut by the end of the file still counts), and the days after it are empty.
+int32_t finishtable(linestate& s, newtable& t) {
+    if (s.eaten == 0) {
+        return 0;
     }
+    endfield(s, s.text, s.kept);
+    if (!addrow(t, s.label, s.values)) {
+        return -1;
+    }
+    startline(s, t.rows);
+    while (t.rows < s.crs) {
+        if (!addrow(t, s.label, s.values)) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void freetable(newtable& t) {
+    std::free(t.labels);
+    std::free(t.values);
+    t.labels = nullptr;
+    t.values = nullptr;
+}
+
+// Shows a message naming the file (format takes the path, then the reason if there is one) and
+// gives -1.
+int32_t refuse(const char* format, const char* path, const char* reason = nullptr) {
+    char message[512];
+    std::snprintf(message, sizeof message, format, path, reason);
+    showloaderror(message);
+    return -1;
+}
+
+// Reads the whole of fd into t, block by block. 0 when read; -1 after a message box.
+int32_t readtable(int fd, const char* path, size_t blocksize, linestate& s, newtable& t) {
+    char* block = static_cast<char*>(std::malloc(blocksize));
+    if (block == nullptr) {
+        return refuse("cannot read %s: %s", path, std::strerror(ENOMEM));
+    }
+    int32_t result = 0;
+    for (;;) {
+        const ssize_t n = read(fd, block, blocksize);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            result = refuse("cannot read %s: %s", path, std::strerror(errno));
+            break;
+        }
+        if (n == 0) {
+            result = finishtable(s, t);
+            break;
+        }
+        result = parseblock(s, t, block, block + n);
+        if (result != 0) {
+            break;
+        }
+    }
+    std::free(block);
+    return result;
 }
 
 } // namespace
 
-int32_t loaddatafile(const char* path) {
-    char message[512];
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::snprintf(message, sizeof message, "cannot open %s: %s", path, std::strerror(errno));
-        showloaderror(message);
+int32_t loaddatablocks(const char* path, size_t blocksize) {
+    // Not blocking on the open keeps a FIFO from hanging the load before it can be refused.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return refuse("cannot open %s: %s", path, std::strerror(errno));
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        return refuse("cannot read %s: %s", path, std::strerror(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return refuse("cannot read %s: it is not a regular file", path);
+    }
+    newtable t{};
+    linestate s{};
+    startline(s, 0);
+    // A first guess of the day count; the table doubles from there as needed.
+    if (!growtable(t, st.st_size / 512 + 1)) {
+        t.failure = 0;
+    }
+    int32_t result = readtable(fd, path, blocksize == 0 ? 1 : blocksize, s, t);
+    close(fd);
+    if (result == 0 && s.crs == 0) {
+        result = s.linefeeds ? refuse("%s holds no complete day: its lines end in LF only; each "
+                                      "day's line must end in CR LF",
+                                      path)
+                             : refuse("%s holds no complete day", path);
+    } else if (result != 0 && s.crs > maxdays) {
+        result = refuse("%s holds too many days", path);
+    } else if (result != 0 && t.failure != 0) {
+        // As when the table could not be made at its full size: the old one is gone too.
+        std::free(daylabels);
+        std::free(readings);
+        daylabels = nullptr;
+        readings = nullptr;
+        daycount = 0;
+        showloaderror(t.failure == 1 ? "malloc failed (1)" : "malloc failed (2)");
+    }
+    if (result != 0) {
+        freetable(t);
         return -1;
     }
-    int64_t crs = 0;
-    for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
-        crs += c == carriagereturn;
-    }
-    if (std::ferror(file) || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::snprintf(message, sizeof message, "cannot read %s: %s", path, std::strerror(errno));
-        std::fclose(file);
-        showloaderror(message);
-        return -1;
-    }
-    if (crs == 0) {
-        std::snprintf(message, sizeof message, "%s holds no complete day", path);
-        std::fclose(file);
-        showloaderror(message);
-        return -1;
-    }
-    if (crs > INT32_MAX / (slotsperday * 4)) {
-        std::snprintf(message, sizeof message, "%s holds too many days", path);
-        std::fclose(file);
-        showloaderror(message);
-        return -1;
+    // Give back what the doubling took beyond the day count.
+    if (t.capacity > t.rows) {
+        void* labels = std::realloc(t.labels, static_cast<size_t>(t.rows) * labelsize);
+        t.labels = labels != nullptr ? static_cast<char(*)[labelsize]>(labels) : t.labels;
+        void* values =
+            std::realloc(t.values, static_cast<size_t>(t.rows) * slotsperday * sizeof(float));
+        t.values = values != nullptr ? static_cast<float*>(values) : t.values;
     }
     // A second load replaces the table of the first.
     std::free(daylabels);
     std::free(readings);
-    daylabels = nullptr;
-    readings = nullptr;
-    daycount = static_cast<int32_t>(crs);
-
-    daylabels =
-        static_cast<char(*)[labelsize]>(std::malloc(static_cast<size_t>(daycount) * labelsize));
-    if (daylabels == nullptr) {
-        daycount = 0;
-        std::fclose(file);
-        showloaderror("malloc failed (1)");
-        return -1;
-    }
-    readings = static_cast<float*>(std::malloc(static_cast<size_t>(daycount) * 384));
-    if (readings == nullptr) {
-        daycount = 0;
-        std::fclose(file);
-        showloaderror("malloc failed (2)");
-        return -1;
-    }
+    daylabels = t.labels;
+    readings = t.values;
+    daycount = static_cast<int32_t>(t.rows);
     curday = daycount >> 1;
     curslot = 47;
-    overallmax = 0;
-    slotmax.fill(0);
-
-    // Every line ends at its own carriage return, so each counted line is parsed; only a
-    // carriage return swallowed as the byte after another one lets the file end early, and
-    // the days after that come out empty.
-    for (int32_t day = 0; day < daycount; ++day) {
-        parseday(file, day);
-    }
-    std::fclose(file);
+    slotmax = t.slotmax;
+    overallmax = t.overallmax;
     return 0;
+}
+
+int32_t loaddatafile(const char* path) {
+    return loaddatablocks(path, defaultblocksize);
 }
 
 int32_t loaddata() {

@@ -1,0 +1,30 @@
+#include "app/consumption.h"
+
+#include "app/homemeter.h"
+#include "app/logsettings.h"
+
+namespace {
+
+constexpr int32_t metertableoffset = 28; // the built-in table starts 28 days before day 0
+
+int32_t builtinconsumption(int32_t day, float* kwh) {
+    const uint32_t entry = static_cast<uint32_t>(day) + metertableoffset;
+    if (entry >= homemeter.size()) {
+        return consumptionoutside;
+    }
+    const float g = homemeter[entry] - homemeter[entry - 1];
+    if (g >= 0 && g < logsettings.metermaxperday && homemeter[entry] != 0) {
+        *kwh = g;
+        return consumptionknown;
+    }
+    return consumptionmissing;
+}
+
+} // namespace
+
+int32_t dayconsumption(int32_t day, float* kwh) {
+    if (logsettings.metersource == meterbuiltin) {
+        return builtinconsumption(day, kwh);
+    }
+    return consumptionoutside;
+}

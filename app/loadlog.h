@@ -1,0 +1,9 @@
+// Loads a log the way the viewer starts: the data file, the settings file quorvex.ini beside it
+// when there is one (else the original household's settings), and the meter readings the
+// settings name.
+#pragma once
+#include <cstdint>
+
+// argument: a log file, or a folder that holds quodata.txt; nullptr for datapath. 0 when
+// loaded; -1 after a message box that names the file and the problem.
+int32_t loadlog(const char* argument);
