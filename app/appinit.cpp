@@ -1,6 +1,11 @@
+#include <array>
+#include <cstdio>
+
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/loadlog.h"
 #include "input/acquire.h"
+#include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
 
 int32_t curday = 0;
@@ -8,7 +13,30 @@ int32_t curslot = 0;
 int32_t viewmode = viewgraph;
 int32_t scrolltop = 0;
 
-int32_t appinit(int32_t, char**) {
+namespace {
+
+constexpr size_t argumentsize = 4096;
+
+// The one optional argument, a log file or a folder holding quodata.txt. The shell splits
+// the command line at blanks, so the words are joined again with single spaces: a path with
+// single spaces in it works, one with doubled blanks or tabs does not. 0, or -1 when too long.
+int32_t joinwords(int32_t argc, char** argv, std::array<char, argumentsize>& path) {
+    size_t used = 0;
+    path[0] = 0;
+    for (int32_t i = 1; i < argc; ++i) {
+        const int written = std::snprintf(path.data() + used, path.size() - used, "%s%s",
+                                          i > 1 ? " " : "", argv[i]);
+        if (written < 0 || static_cast<size_t>(written) >= path.size() - used) {
+            return -1;
+        }
+        used += static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t appinit(int32_t argc, char** argv) {
     apptitle = "Quorvex by Ladrimon";
     dispwidth = 640;
     dispheight = 480;
@@ -17,7 +45,12 @@ int32_t appinit(int32_t, char**) {
     computepalette();
     viewmode = viewgraph;
     scrolltop = 0;
-    if (loaddata() == -1) {
+    std::array<char, argumentsize> path;
+    if (joinwords(argc, argv, path) != 0) {
+        messagebox(nullptr, "the path given is too long", apptitle, MB_OK);
+        return -1;
+    }
+    if (loadlog(argc > 1 ? path.data() : nullptr) == -1) {
         return -1;
     }
     setacquire(0, 1);

@@ -2,6 +2,7 @@
 
 #include "app/homemeter.h"
 #include "app/logsettings.h"
+#include "app/meterfile.h"
 
 namespace {
 
@@ -20,11 +21,27 @@ int32_t builtinconsumption(int32_t day, float* kwh) {
     return consumptionmissing;
 }
 
+// The same rule on a meter file's readings; a missing reading is NaN and fails every test.
+int32_t fileconsumption(int32_t day, float* kwh) {
+    if (meterreadings == nullptr || day < 0 || day >= meterentries - 1) {
+        return consumptionoutside;
+    }
+    const double g = meterreadings[day + 1] - meterreadings[day];
+    if (g >= 0 && g < logsettings.metermaxperday) {
+        *kwh = static_cast<float>(g);
+        return consumptionknown;
+    }
+    return consumptionmissing;
+}
+
 } // namespace
 
 int32_t dayconsumption(int32_t day, float* kwh) {
     if (logsettings.metersource == meterbuiltin) {
         return builtinconsumption(day, kwh);
+    }
+    if (logsettings.metersource == meterfile) {
+        return fileconsumption(day, kwh);
     }
     return consumptionoutside;
 }
