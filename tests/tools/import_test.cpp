@@ -1,0 +1,513 @@
+// quorvex-import, run as a child process on small CSV files: what it writes, and what it
+// refuses. Expected quarters are worked out by hand from the rows, in the zone's standard time.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct logday {
+    std::string label;
+    std::vector<std::string> fields;
+};
+
+// A fresh, empty folder for one test.
+std::string freshfolder(const std::string& name) {
+    const fs::path folder = fs::path(testing::TempDir()) / ("quorvex_import_" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder.string();
+}
+
+void writefile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the tool; its exit status, and its stderr in *errors when asked.
+int runimport(const std::string& arguments, std::string* errors = nullptr) {
+    const std::string errorfile = testing::TempDir() + "quorvex_import_stderr.txt";
+    const std::string command =
+        std::string(IMPORT_TOOL) + " " + arguments + " >/dev/null 2>" + errorfile;
+    const int status = std::system(command.c_str());
+    if (errors != nullptr) {
+        *errors = readfile(errorfile);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The log in folder, split into days; every line must end in CR LF and hold 96 fields.
+std::vector<logday> readlog(const std::string& folder) {
+    const std::string text = readfile(folder + "/quodata.txt");
+    std::vector<logday> days;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string line = text.substr(at, end - at);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        logday day;
+        std::stringstream fields(line);
+        std::string field;
+        std::getline(fields, day.label, ',');
+        while (std::getline(fields, field, ',')) {
+            day.fields.push_back(field);
+        }
+        EXPECT_EQ(day.fields.size(), 96u) << day.label;
+        days.push_back(day);
+        at = end + 2;
+    }
+    return days;
+}
+
+// 96 fields: "?" but where given.
+std::vector<std::string> dayfields(const std::map<int, std::string>& known) {
+    std::vector<std::string> fields(96, "?");
+    for (const auto& [slot, value] : known) {
+        fields[static_cast<size_t>(slot)] = value;
+    }
+    return fields;
+}
+
+std::vector<std::string> folderentries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string utctext(int64_t seconds, const char* format) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
+// Seconds since 1970 of a UTC date at midnight.
+int64_t utcday(int year, int month, int day) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    return static_cast<int64_t>(timegm(&parts));
+}
+
+// Each kind of value, its unit, and energy shared across quarters in proportion to time (or
+// along the power line). Written in UTC, so quarters are the clock's.
+TEST(Import, ReadsEachKindOfValue) {
+    struct kase {
+        const char* what;
+        const char* arguments;
+        const char* csv;
+        std::map<int, std::string> expected;
+    };
+    const kase cases[] = {
+        {"interval kWh, the first row's step taken from the next row",
+         "",
+         "timestamp,value\n2024-05-01 00:15,0.25\n2024-05-01 00:30,0.5\n",
+         {{0, "0.25"}, {1, "0.5"}}},
+        {"24:00 ends the day",
+         "",
+         "2024-05-01 23:45,1\n2024-05-01 24:00,2\n",
+         {{94, "1"}, {95, "2"}}},
+        {"interval Wh",
+         "--unit Wh",
+         "2024-05-01T00:15:00,250\n2024-05-01T00:30:00,1500\n",
+         {{0, "0.25"}, {1, "1.5"}}},
+        {"interval straddling quarters; a quarter under half covered is ?",
+         "",
+         "t,v\n2024-05-01 00:10,0.1\n2024-05-01 00:20,0.2\n2024-05-01 00:50,0.6\n"
+         "2024-05-01 01:05,0.15\n",
+         {{0, "0.2"}, {1, "0.3"}, {2, "0.3"}, {3, "0.2"}}},
+        {"counter kWh",
+         "--kind counter",
+         "2024-05-01 00:00,10\n2024-05-01 00:15,10.25\n2024-05-01 00:30,10.75\n",
+         {{0, "0.25"}, {1, "0.5"}}},
+        {"counter Wh, a reading straddling",
+         "--kind counter --unit Wh",
+         "2024-05-01 00:00,1000\n2024-05-01 00:15,1300\n2024-05-01 00:45,1900\n",
+         {{0, "0.3"}, {1, "0.3"}, {2, "0.3"}}},
+        {"power W, along the line between samples",
+         "--kind power",
+         "2024-05-01 00:00,0\n2024-05-01 00:30,2000\n2024-05-01 00:45,2000\n",
+         {{0, "0.125"}, {1, "0.375"}, {2, "0.5"}}},
+        {"power kW",
+         "--kind power --unit kW",
+         "2024-05-01 00:00,1\n2024-05-01 00:15,1\n2024-05-01 00:30,3\n",
+         {{0, "0.25"}, {1, "0.5"}}},
+    };
+    const std::string folder = freshfolder("kinds");
+    const std::string csv = folder + "/in.csv";
+    for (const kase& c : cases) {
+        writefile(csv, c.csv);
+        ASSERT_EQ(
+            runimport(std::string(c.arguments) + " --tz UTC --force --out " + folder + " " + csv),
+            0)
+            << c.what;
+        const std::vector<logday> days = readlog(folder);
+        ASSERT_EQ(days.size(), 1u) << c.what;
+        EXPECT_EQ(days[0].label, "2024-05-01") << c.what;
+        EXPECT_EQ(days[0].fields, dayfields(c.expected)) << c.what;
+    }
+}
+
+// A home-automation counter export: named columns, offsets, an unavailable reading, a reset,
+// a small drop, a gap; placed in Berlin's standard time (UTC+1 in June too).
+TEST(Import, FollowsACounterThroughResetsAndGaps) {
+    const std::string folder = freshfolder("counter");
+    ASSERT_EQ(runimport("--kind counter --time last_changed --value state --tz Europe/Berlin "
+                        "--out " +
+                        folder + " " IMPORT_DATA "/homehistory.csv"),
+              0);
+    const std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].label, "2024-06-01");
+    // 10:00Z is 11:00 standard time, quarter 44. The reset at 10:45Z counts its 0.2 kWh; the
+    // drop from 0.7 to 0.65 counts nothing until 1.0; 11:30Z to 13:00Z is a gap.
+    EXPECT_EQ(days[0].fields, dayfields({{44, "0.25"},
+                                         {45, "0.5"},
+                                         {46, "0.2"},
+                                         {47, "0.5"},
+                                         {48, "0"},
+                                         {49, "0.3"},
+                                         {56, "0.1"}}));
+}
+
+// Gaps longer than --max-gap write ?, and a day without data is a line of ?, so the days stay
+// continuous. A row after a gap covers one step.
+TEST(Import, WritesGapsAndEmptyDaysAsMissing) {
+    const std::string folder = freshfolder("gaps");
+    const std::string csv = folder + "/in.csv";
+    writefile(csv, "2024-05-01 10:15,1\n2024-05-01 10:30,2\n2024-05-01 12:30,3\n"
+                   "2024-05-01 12:45,4\n2024-05-01 13:00,\n2024-05-01 13:15,5\n"
+                   "2024-05-03 00:15,6\n2024-05-03 00:30,7\n");
+    ASSERT_EQ(runimport("--tz UTC --out " + folder + " " + csv), 0);
+    std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0].label, "2024-05-01");
+    EXPECT_EQ(days[0].fields, dayfields({{40, "1"}, {41, "2"}, {49, "3"}, {50, "4"}, {52, "5"}}));
+    EXPECT_EQ(days[1].label, "2024-05-02");
+    EXPECT_EQ(days[1].fields, dayfields({}));
+    EXPECT_EQ(days[2].label, "2024-05-03");
+    EXPECT_EQ(days[2].fields, dayfields({{0, "6"}, {1, "7"}}));
+
+    // With a longer allowed gap the 2-hour step is data: its energy is shared over it.
+    ASSERT_EQ(runimport("--tz UTC --max-gap 120 --force --out " + folder + " " + csv), 0);
+    days = readlog(folder);
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(days[0].fields[42], "0.375");
+    EXPECT_EQ(days[0].fields[49], "0.375");
+}
+
+// Berlin's daylight-saving days, from wall-clock times with and without offsets: each day has
+// 96 quarters of standard time (UTC+1), the repeated autumn hour read in order.
+TEST(Import, FoldsDaylightSavingDaysIntoStandardTime) {
+    struct change {
+        int month, day;               // the day of the change, 2024
+        int64_t summerfrom, summerto; // UTC seconds of daylight saving
+    };
+    const int64_t summerfrom = utcday(2024, 3, 31) + 3600;
+    const int64_t summerto = utcday(2024, 10, 27) + 3600;
+    const change changes[] = {{3, 31, summerfrom, summerto}, {10, 27, summerfrom, summerto}};
+    const std::string folder = freshfolder("dst");
+    const std::string csv = folder + "/in.csv";
+    for (const change& c : changes) {
+        for (const bool withoffset : {false, true}) {
+            // From the standard-time day before the change to the day after it; every quarter's
+            // value is its standard-time quarter number.
+            const int64_t firstend = utcday(2024, c.month, c.day) - 86400 - 3600 + 900;
+            std::string text = "timestamp,value\r\n";
+            for (int64_t q = 0; q < 3 * 96; ++q) {
+                const int64_t end = firstend + q * 900;
+                const bool summer = end >= c.summerfrom && end < c.summerto;
+                const int64_t wall = end + (summer ? 7200 : 3600);
+                text += utctext(wall, "%Y-%m-%d %H:%M");
+                text += withoffset ? (summer ? "+02:00" : "+01:00") : "";
+                text += "," + std::to_string((q % 96) + 1) + "\r\n";
+            }
+            writefile(csv, text);
+            const std::string what = std::to_string(c.month) + (withoffset ? " offsets" : " wall");
+            ASSERT_EQ(runimport("--tz Europe/Berlin --force --out " + folder + " " + csv), 0)
+                << what;
+            const std::vector<logday> days = readlog(folder);
+            ASSERT_EQ(days.size(), 3u) << what;
+            EXPECT_EQ(days[1].label, utctext(utcday(2024, c.month, c.day), "%Y-%m-%d")) << what;
+            for (const logday& day : days) {
+                for (int slot = 0; slot < 96; ++slot) {
+                    EXPECT_EQ(day.fields[static_cast<size_t>(slot)], std::to_string(slot + 1))
+                        << what << " " << day.label << " quarter " << slot;
+                }
+            }
+        }
+    }
+}
+
+// Semicolons, tabs, a decimal comma (detected or given), quoted fields, columns by name or
+// number, a time format.
+TEST(Import, ReadsDelimitersDecimalCommasAndTimeFormats) {
+    struct kase {
+        const char* arguments;
+        const char* csv; // nullptr: the semicolon fixture
+    };
+    const kase cases[] = {
+        {"--time-format '%d.%m.%Y %H:%M' --time Zeitstempel --value 'Energie (kWh)'", nullptr},
+        {"--time-format '%d.%m.%Y %H:%M' --delimiter semicolon --decimal-comma --time 1 "
+         "--value 2",
+         nullptr},
+        {"", "2024-01-15 00:15;0,125\n2024-01-15 00:30;0,25\n2024-01-15 00:45;1,5\n"},
+        {"--value 3", "time\tx\tkWh\n2024-01-15 00:15\ta\t0.125\n2024-01-15 00:30\tb\t0.25\n"
+                      "2024-01-15 00:45\tc\t1.5\n"},
+        {"--decimal-comma", "\"2024-01-15 00:15\",\"0,125\"\n\"2024-01-15 00:30\",\"0,25\"\n"
+                            "\"2024-01-15 00:45\",\"1,5\"\n"},
+        {"--value KWH --time Time", "Time,kWh\n2024-01-15T00:15+01:00,0.125\n"
+                                    "2024-01-14T23:30Z,0.25\n2024-01-15T00:45+01:00,1.5\n"},
+        {"", "2024-01-15T00:15:00.500+0100,0.125\n2024-01-15 00:30:00,250e-3\n"
+             "2024-01-15T00:45:00+01,1.5\n"},
+    };
+    const std::string folder = freshfolder("formats");
+    const std::string csv = folder + "/in.csv";
+    for (const kase& c : cases) {
+        if (c.csv != nullptr) {
+            writefile(csv, c.csv);
+        }
+        const std::string input = c.csv != nullptr ? csv : IMPORT_DATA "/semicolon.csv";
+        ASSERT_EQ(runimport(std::string(c.arguments) + " --tz Europe/Berlin --force --out " +
+                            folder + " " + input),
+                  0)
+            << c.arguments;
+        const std::vector<logday> days = readlog(folder);
+        ASSERT_EQ(days.size(), 1u) << c.arguments;
+        EXPECT_EQ(days[0].label, "2024-01-15");
+        EXPECT_EQ(days[0].fields, dayfields({{0, "0.125"}, {1, "0.25"}, {2, "1.5"}}))
+            << c.arguments;
+    }
+}
+
+// Files are merged by time: two that split a day add up, one given twice counts once.
+TEST(Import, MergesSeveralFiles) {
+    const std::string folder = freshfolder("merge");
+    const std::string morning = folder + "/morning.csv";
+    const std::string evening = folder + "/evening.csv";
+    writefile(morning, "2024-05-01 08:15,1\n2024-05-01 08:30,2\n");
+    writefile(evening, "2024-05-01 18:15,3\n2024-05-01 18:30,4\n2024-05-02 00:00,5\n");
+    ASSERT_EQ(runimport("--tz UTC --out " + folder + " " + evening + " " + morning + " " + morning),
+              0);
+    const std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), 1u);
+    // 18:30 to midnight is a gap; the midnight row covers the last quarter.
+    EXPECT_EQ(days[0].fields, dayfields({{32, "1"}, {33, "2"}, {72, "3"}, {73, "4"}, {95, "5"}}));
+}
+
+// Bad rows are reported with file and line, the first ten of them, then counted; the good
+// rows are written. With --strict the first ends the import and nothing is written.
+TEST(Import, ReportsBadRowsAndStopsOnThemWhenStrict) {
+    const std::string folder = freshfolder("badrows");
+    const std::string csv = folder + "/in.csv";
+    std::string text = "timestamp,value\n2024-05-01 00:15,1\nyesterday,2\n2024-05-01 00:30,x\n"
+                       "2024-05-01 00:30,2\n2024-05-01 00:15,3\n2024-05-01 00:45\n";
+    for (int i = 0; i < 9; ++i) {
+        text += "2024-05-01 25:00,1\n";
+    }
+    text += "2024-05-01 01:00,4\n";
+    writefile(csv, text);
+    std::string errors;
+    ASSERT_EQ(runimport("--tz UTC --out " + folder + " " + csv, &errors), 0);
+    EXPECT_NE(errors.find(csv + ":3: cannot read the time 'yesterday'"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(csv + ":4: cannot read the value 'x'"), std::string::npos);
+    EXPECT_NE(errors.find(csv + ":6: the time goes back"), std::string::npos);
+    EXPECT_NE(errors.find(csv + ":7: no column 2"), std::string::npos);
+    EXPECT_NE(errors.find(csv + ":13: cannot read the time"), std::string::npos);
+    EXPECT_EQ(errors.find(csv + ":14:"), std::string::npos) << "only ten are reported";
+    EXPECT_NE(errors.find("3 more bad rows"), std::string::npos) << errors;
+    const std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].fields, dayfields({{0, "1"}, {1, "2"}, {2, "2"}, {3, "2"}}));
+
+    const std::string strictfolder = freshfolder("strict");
+    EXPECT_EQ(runimport("--strict --tz UTC --out " + strictfolder + " " + csv, &errors), 1);
+    EXPECT_NE(errors.find(csv + ":3: cannot read the time 'yesterday'"), std::string::npos);
+    EXPECT_EQ(errors.find(csv + ":4:"), std::string::npos) << errors;
+    EXPECT_TRUE(folderentries(strictfolder).empty());
+}
+
+// An existing log is never replaced without --force, and is checked before any input is read.
+TEST(Import, RefusesToOverwriteALogWithoutForce) {
+    const std::string folder = freshfolder("overwrite");
+    const std::string csv = folder + "/in.csv";
+    writefile(csv, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
+    writefile(folder + "/quodata.txt", "keep me\r\n");
+    std::string errors;
+    EXPECT_EQ(runimport("--tz UTC --out " + folder + " " + csv, &errors), 1);
+    EXPECT_NE(errors.find("--force"), std::string::npos) << errors;
+    EXPECT_EQ(runimport("--tz UTC --out " + folder + " /nonexistent/in.csv", &errors), 1);
+    EXPECT_NE(errors.find("--force"), std::string::npos) << errors;
+    EXPECT_EQ(readfile(folder + "/quodata.txt"), "keep me\r\n");
+    EXPECT_FALSE(fs::exists(folder + "/quorvex.ini"));
+
+    fs::remove(folder + "/quodata.txt");
+    writefile(folder + "/quorvex.ini", "blanked-days = 3-4\n");
+    EXPECT_EQ(runimport("--tz UTC --out " + folder + " " + csv), 1);
+    EXPECT_EQ(readfile(folder + "/quorvex.ini"), "blanked-days = 3-4\n");
+
+    ASSERT_EQ(runimport("--tz UTC --force --out " + folder + " " + csv), 0);
+    EXPECT_EQ(readlog(folder)[0].fields, dayfields({{0, "1"}, {1, "2"}}));
+    EXPECT_EQ(readfile(folder + "/quorvex.ini"), "quarter-scale-days = 0\nblanked-days =\n");
+}
+
+// The settings file names the meter file by its absolute path; one that does not open is an
+// error that writes nothing.
+TEST(Import, NamesTheMeterFileInTheSettings) {
+    const std::string folder = freshfolder("meter");
+    const std::string csv = folder + "/in.csv";
+    writefile(csv, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
+    const std::string meter = folder + "/meter.csv";
+    writefile(meter, "2024-05-01,1000\n");
+    const std::string out = folder + "/out";
+    fs::create_directories(out);
+    EXPECT_EQ(runimport("--tz UTC --meter " + folder + "/nometer.csv --out " + out + " " + csv), 1);
+    EXPECT_TRUE(folderentries(out).empty());
+    const std::string relative = fs::relative(meter, fs::current_path()).string();
+    ASSERT_EQ(runimport("--tz UTC --meter " + relative + " --out " + out + " " + csv), 0);
+    EXPECT_EQ(readfile(out + "/quorvex.ini"), "quarter-scale-days = 0\nblanked-days =\nmeter = " +
+                                                  fs::absolute(meter).lexically_normal().string() +
+                                                  "\n");
+}
+
+// A failed import leaves no log, no settings and no temporary file behind.
+TEST(Import, LeavesNothingWhenItFails) {
+    const std::string folder = freshfolder("fails");
+    const std::string good = folder + "/good.csv";
+    writefile(good, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
+    const std::string header = folder + "/header.csv";
+    writefile(header, "timestamp,value\n");
+    const std::string named = folder + "/named.csv";
+    writefile(named, "when,kWh\n2024-05-01 00:15,1\n");
+    const std::string cases[] = {
+        good + " " + folder + "/missing.csv",
+        header,
+        "--value energy " + named,
+        "--time-format '%d.%m.%Y' --strict " + good,
+    };
+    for (const std::string& arguments : cases) {
+        const std::string out = freshfolder("fails_out");
+        EXPECT_EQ(runimport("--tz UTC --out " + out + " " + arguments), 1) << arguments;
+        EXPECT_TRUE(folderentries(out).empty()) << arguments;
+    }
+}
+
+TEST(Import, AnswersHelpVersionAndBadArguments) {
+    std::string errors;
+    EXPECT_EQ(runimport("--help"), 0);
+    EXPECT_EQ(runimport("--version"), 0);
+    const std::string folder = freshfolder("arguments");
+    const std::string csv = folder + "/in.csv";
+    writefile(csv, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
+    const std::string out = freshfolder("arguments_out");
+    const std::string bad[] = {
+        "--kind watts",     "--kind power --unit kWh",
+        "--unit W",         "--max-gap 0",
+        "--max-gap x",      "--tz Mars/Olympus",
+        "--time 0",         "--value 999",
+        "--delimiter pipe", "--frobnicate",
+    };
+    for (const std::string& arguments : bad) {
+        EXPECT_EQ(runimport(arguments + " --out " + out + " " + csv, &errors), 2) << arguments;
+        EXPECT_FALSE(errors.empty()) << arguments;
+    }
+    EXPECT_EQ(runimport(csv), 2);
+    EXPECT_EQ(runimport("--out " + out), 2);
+    EXPECT_EQ(runimport("--out /nonexistent/folder " + csv), 2);
+    EXPECT_TRUE(folderentries(out).empty());
+}
+
+// The sample log written out as interval energy (a row at every quarter's end, UTC; missing
+// quarters as rows without a value) imports back to the same fields.
+TEST(Import, RoundTripsTheSampleLog) {
+    std::ifstream sample(SAMPLE_DATA, std::ios::binary);
+    std::vector<logday> expected;
+    std::string line;
+    while (std::getline(sample, line, '\n')) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        logday day;
+        std::stringstream fields(line);
+        std::string field;
+        std::getline(fields, day.label, ',');
+        while (std::getline(fields, field, ',')) {
+            day.fields.push_back(field);
+        }
+        ASSERT_EQ(day.fields.size(), 96u);
+        expected.push_back(day);
+    }
+    ASSERT_FALSE(expected.empty());
+    const int year = std::atoi(expected[0].label.substr(0, 4).c_str());
+    const int month = std::atoi(expected[0].label.substr(5, 2).c_str());
+    const int dayofmonth = std::atoi(expected[0].label.substr(8, 2).c_str());
+    const int64_t start = utcday(year, month, dayofmonth);
+
+    const std::string folder = freshfolder("roundtrip");
+    const std::string csv = folder + "/sample.csv";
+    {
+        std::ofstream out(csv, std::ios::binary);
+        out << "timestamp,value\r\n";
+        for (size_t d = 0; d < expected.size(); ++d) {
+            for (size_t s = 0; s < 96; ++s) {
+                const int64_t end = start + static_cast<int64_t>(d * 86400 + (s + 1) * 900);
+                const std::string& field = expected[d].fields[s];
+                out << utctext(end, "%Y-%m-%dT%H:%M:%SZ") << ',' << (field[0] == '?' ? "" : field)
+                    << "\r\n";
+            }
+        }
+    }
+    ASSERT_EQ(runimport("--tz UTC --out " + folder + " " + csv), 0);
+    const std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), expected.size());
+    int32_t mismatches = 0;
+    for (size_t d = 0; d < days.size(); ++d) {
+        EXPECT_EQ(days[d].label, expected[d].label);
+        for (size_t s = 0; s < 96 && mismatches < 10; ++s) {
+            const std::string& want = expected[d].fields[s];
+            const std::string& got = days[d].fields[s];
+            const bool same = want[0] == '?'
+                                  ? got == "?"
+                                  : got != "?" && std::fabs(std::atof(got.c_str()) -
+                                                            std::atof(want.c_str())) <= 0.00005;
+            if (!same) {
+                ++mismatches;
+                ADD_FAILURE() << expected[d].label << " quarter " << s << ": " << got << " for "
+                              << want;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "tools/export/exportfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr mode_t newfilemode = 0666; // before the umask, as fopen would create it
+
+void reportfailure(const char* path, int error) {
+    std::fprintf(stderr, "quorvex-export: cannot write %s: %s\n", path,
+                 error != 0 ? std::strerror(error) : "write failed");
+}
+
+// Something other than a file (a terminal, a pipe, a device) is written as it stands: it
+// cannot be replaced, and a folder fails to open.
+int32_t writeinplace(const char* path, const dayfilter& filter) {
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr) {
+        reportfailure(path, errno);
+        return -1;
+    }
+    errno = 0;
+    const bool written = writeexportrows(file, filter) == 0 && std::fflush(file) == 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        error = errno;
+        reportfailure(path, error);
+        return -1;
+    }
+    if (!written) {
+        reportfailure(path, error);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int32_t samefile(const char* path, const char* other) {
+    struct stat a {};
+    struct stat b {};
+    if (stat(path, &a) != 0 || stat(other, &b) != 0) {
+        return 0;
+    }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
+int32_t writeexportfile(const char* path, const dayfilter& filter) {
+    struct stat status {};
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        return writeinplace(path, filter);
+    }
+    // A link is followed: the file it names is replaced, beside itself.
+    std::array<char, PATH_MAX> resolved{};
+    const char* target = realpath(path, resolved.data()) != nullptr ? resolved.data() : path;
+    std::string temp = std::string(target) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        reportfailure(path, errno);
+        return -1;
+    }
+    FILE* file = fdopen(fd, "w");
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        unlink(temp.c_str());
+        reportfailure(path, error);
+        return -1;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    errno = 0;
+    int32_t failed = writeexportrows(file, filter) != 0 || std::fflush(file) != 0;
+    failed |= fchmod(fd, newfilemode & ~mask) != 0 || fsync(fd) != 0;
+    int error = errno;
+    if (std::fclose(file) != 0 && failed == 0) {
+        failed = 1;
+        error = errno;
+    }
+    if (failed == 0 && std::rename(temp.c_str(), target) != 0) {
+        failed = 1;
+        error = errno;
+    }
+    if (failed != 0) {
+        unlink(temp.c_str());
+        reportfailure(path, error);
+        return -1;
+    }
+    return 0;
+}
+
+int32_t writeexportstdout(const dayfilter& filter) {
+    errno = 0;
+    if (writeexportrows(stdout, filter) != 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        reportfailure("standard output", errno);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Reading a reading: a decimal number with a point or a decimal comma.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int32_t VALUE_OK = 0;
+constexpr int32_t VALUE_MISSING = 1; // empty, "?", "unknown", "unavailable", "null", "nan"
+constexpr int32_t VALUE_UNREADABLE = 2;
+constexpr int32_t VALUE_TOOLARGE = 3;
+
+constexpr double VALUELIMIT = 1e9; // larger magnitudes are taken for corrupt data
+
+// decimalcomma: 1 when a comma is the decimal mark (then a point is refused); 0 when a point is,
+// though a value with one comma and no point is read as a decimal comma when the file's
+// delimiter is not a comma (commadelimited 0).
+int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadelimited,
+                   double* value);

@@ -1,0 +1,46 @@
+// Reading timestamps and placing them in a zone's standard time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tools/import/importsettings.h"
+
+// A timestamp as written: seconds of the local (or, with an offset, the stated) clock since
+// 1970-01-01 00:00, and the offset from UTC when the text gave one.
+struct stamp {
+    int64_t local = 0;
+    int32_t hasoffset = 0;
+    int64_t offset = 0; // seconds east of UTC
+};
+
+// The last zone period looked up, so that a run of rows needs one lookup per period.
+struct zonecache {
+    const date::time_zone* zone = nullptr;
+    int64_t begin = 0; // [begin, end) in UTC seconds, with its offset
+    int64_t end = 0;
+    int64_t offset = 0;
+    int64_t stdbegin = 0; // [stdbegin, stdend) with its standard offset
+    int64_t stdend = 0;
+    int64_t stdoffset = 0;
+};
+
+constexpr int32_t TIME_OK = 0;
+constexpr int32_t TIME_UNREADABLE = 1;
+constexpr int32_t TIME_NONEXISTENT = 2; // skipped over by a daylight-saving change
+
+// ISO 8601: YYYY-MM-DD, 'T' or a space, HH:MM[:SS[.fraction]], then Z or +HH[:MM] or
+// -HH[:MM] optionally. 24:00 is midnight at the end of the day.
+int32_t parseisotime(std::string_view text, stamp* out);
+
+// The same through a date::parse format (%z in it reads an offset).
+int32_t parseformattedtime(const std::string& format, std::string_view text, stamp* out);
+
+// UTC seconds of a stamp: its own offset when it has one, else the zone's wall clock. A wall
+// time the autumn change repeats is the earlier instant unless that is not after `previous`
+// (the rows went back an hour), then the later one.
+int32_t stamptoutc(zonecache* cache, const stamp& time, int64_t previous, int64_t* utc);
+
+// The zone's standard-time offset (daylight saving taken off) at a UTC instant.
+int64_t standardoffset(zonecache* cache, int64_t utc);
