@@ -55,6 +55,11 @@ void fillrow24(uint8_t* row, int32_t pixels, uint32_t value) {
 void clearmemframe(uint32_t value) {
     const size_t bytes =
         videomemframebytes(dispwidth, dispheight, dispbits) - static_cast<size_t>(MEMFRAME_SLACK);
+    // Black, white and every grey fill byte-wise, at memset's speed.
+    if (value == (value & 0xFFu) * 0x01010101u) {
+        std::memset(memframe, static_cast<int>(value & 0xFFu), bytes & ~size_t{7});
+        return;
+    }
     const uint64_t block = uint64_t(value) << 32 | value;
     for (size_t at = 0; at + 8 <= bytes; at += 8) {
         store(memframe + at, &block, 8);

@@ -91,7 +91,14 @@ void screenchanged() {
         return;
     }
     // Parts outside the screen are not written by readscreen: they show black.
-    std::memset(pixels, 0, words * sizeof(uint32_t));
+    int32_t screenwidth = 0;
+    int32_t screenheight = 0;
+    if (activedisplayhooks.screensize) {
+        activedisplayhooks.screensize(&screenwidth, &screenheight);
+    }
+    if (x < 0 || y < 0 || int64_t{x} + width > screenwidth || int64_t{y} + height > screenheight) {
+        std::memset(pixels, 0, words * sizeof(uint32_t));
+    }
     if (activedisplayhooks.readscreen(x, y, width, height, pixels, width * 4) != 0) {
         return;
     }

@@ -100,6 +100,9 @@ int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t
         makecolourtable(shownpalette(), table);
     }
     const int32_t bytes = ddformatbytes(format);
+    // The usual 32-bit desktop needs no per-pixel format decoding: a masked copy of the row.
+    const int32_t plainrgb32 = bytes == 4 && format.redmask == 0xFF0000 &&
+                               format.greenmask == 0xFF00 && format.bluemask == 0xFF;
     for (int64_t row = top; row < bottom; ++row) {
         uint32_t* target = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
                                                        (row - y) * int64_t{outpitch});
@@ -111,6 +114,26 @@ int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t
             continue;
         }
         const uint8_t* source = pixels + row * pitch;
+        if (plainrgb32 && left < right) {
+            uint8_t* into = reinterpret_cast<uint8_t*>(target + (left - x));
+            const size_t length = static_cast<size_t>(right - left) * 4;
+            std::memcpy(into, source + left * 4, length);
+            // Clears the unused top bytes four pixels at a time (a vector the compiler maps onto
+            // the machine's own 16-byte registers), then the rest one by one.
+            using fourpixels = uint32_t __attribute__((vector_size(16)));
+            const fourpixels mask = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+            size_t at = 0;
+            for (; at + 16 <= length; at += 16) {
+                fourpixels four;
+                std::memcpy(&four, into + at, 16);
+                four &= mask;
+                std::memcpy(into + at, &four, 16);
+            }
+            for (; at < length; at += 4) {
+                into[at + 3] = 0;
+            }
+            continue;
+        }
         for (int64_t column = left; column < right; ++column) {
             uint32_t value = 0; // pixels are little-endian, as on the machines we run on
             std::memcpy(&value, source + column * bytes, static_cast<std::size_t>(bytes));
