@@ -2,6 +2,7 @@
 // in tenths of a watt-hour, with the per-slot and overall maxima that scale the views.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t slotsperday = 96;
@@ -21,6 +22,9 @@ extern const char* datapath;
 int32_t loaddata();
 // The same for a file of the caller's choice.
 int32_t loaddatafile(const char* path);
+// loaddatafile reading the file in blocks of blocksize bytes (it uses 4 MiB); tests use small
+// blocks to cut lines and fields at every place.
+int32_t loaddatablocks(const char* path, size_t blocksize);
 
 inline float reading(int32_t day, int32_t slot) {
     return readings[static_cast<int64_t>(day) * slotsperday + slot];

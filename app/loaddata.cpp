@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,7 +97,8 @@ double fieldnumber(const char* text, size_t length) {
 
 // length is at most 255: the field is cut before it is read as a number.
 int32_t convertfield(const linestate& s, const char* text, size_t length) {
-    if (length > 0 && text[0] == '?') {
+    // "?" is a missing reading; "0", the night's many fields, reads as 0 - 0.5, stored as 0.
+    if (length > 0 && (text[0] == '?' || (length == 1 && text[0] == '0'))) {
         return 0;
     }
     if (s.blanked) {
@@ -109,6 +111,17 @@ int32_t convertfield(const linestate& s, const char* text, size_t length) {
         v = readinglimit;
     }
     return static_cast<int32_t>(v);
+}
+
+// Asks for large pages under a big table: filling it otherwise costs a page fault every 4 KiB,
+// a large part of the load's time. Only a hint; the memory stays malloc's.
+void askhugepages(void* base, size_t bytes) {
+    constexpr uintptr_t hugepage = uintptr_t{2} << 20;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(base) + hugepage - 1) & ~(hugepage - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(base) + bytes) & ~(hugepage - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
 }
 
 bool growtable(newtable& t, int64_t rows) {
@@ -133,6 +146,7 @@ bool growtable(newtable& t, int64_t rows) {
     }
     t.values = static_cast<float*>(values);
     t.capacity = capacity;
+    askhugepages(t.values, static_cast<size_t>(capacity) * slotsperday * sizeof(float));
     return true;
 }
 
@@ -156,13 +170,18 @@ bool addrow(newtable& t, const char* label, const std::array<int32_t, slotsperda
     return true;
 }
 
+// A field is cut at 255 characters before it is read as a number.
+size_t cutfield(size_t length) {
+    return length < fieldsize - 1 ? length : fieldsize - 1;
+}
+
 // Ends the label or field read so far: text holds all its characters, or as many as are kept.
 void endfield(linestate& s, const char* text, size_t length) {
     if (s.slot == labelslot) {
         const size_t n = length < labelsize - 1 ? length : labelsize - 1;
         std::memcpy(s.label, text, n);
     } else {
-        s.values[s.slot] = convertfield(s, text, length < fieldsize - 1 ? length : fieldsize - 1);
+        s.values[s.slot] = convertfield(s, text, cutfield(length));
     }
 }
 
@@ -186,6 +205,29 @@ const char* fieldend(const char* p, const char* end, bool commaends) {
     return p;
 }
 
+const char* nextcomma(const char* p, const char* cr) {
+    while (p < cr && *p != ',') {
+        ++p;
+    }
+    return p;
+}
+
+// The common case of a line that lies whole in the block, from its start to its carriage
+// return cr: the same reading as field by field below, without keeping anything across blocks.
+void readline(linestate& s, const char* p, const char* cr) {
+    const char* q = nextcomma(p, cr);
+    endfield(s, p, static_cast<size_t>(q - p));
+    int32_t slot = 0;
+    for (; slot < lastslot && q < cr; ++slot) {
+        p = q + 1;
+        q = nextcomma(p, cr);
+        s.values[slot] = convertfield(s, p, cutfield(static_cast<size_t>(q - p)));
+    }
+    if (q < cr) {
+        s.values[lastslot] = convertfield(s, q + 1, cutfield(static_cast<size_t>(cr - q - 1)));
+    }
+}
+
 // Reads the bytes [p, end) on from where the previous block left off. -1 when the table cannot
 // grow or the file holds too many days.
 int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
@@ -205,6 +247,20 @@ int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
             }
             ++p;
             continue;
+        }
+        if (s.slot == labelslot && s.kept == 0) {
+            const void* cr = std::memchr(p, carriagereturn, static_cast<size_t>(end - p));
+            if (cr != nullptr) {
+                readline(s, p, static_cast<const char*>(cr));
+                ++s.crs;
+                if (s.crs > maxdays || !addrow(t, s.label, s.values)) {
+                    return -1;
+                }
+                p = static_cast<const char*>(cr) + 1;
+                s.swallow = true;
+                startline(s, t.rows);
+                continue;
+            }
         }
         const char* q = fieldend(p, end, s.slot < lastslot);
         if (q == end) {
@@ -320,10 +376,18 @@ int32_t loaddatablocks(const char* path, size_t blocksize) {
     linestate s{};
     startline(s, 0);
     // A first guess of the day count; the table doubles from there as needed.
-    if (!growtable(t, st.st_size / 512 + 1)) {
+    if (!growtable(t, st.st_size / 512 < maxdays ? st.st_size / 512 + 1 : maxdays)) {
         t.failure = 0;
     }
-    int32_t result = readtable(fd, path, blocksize == 0 ? 1 : blocksize, s, t);
+    // A small file needs no block of the full size (its size is a hint: the loop reads on to
+    // the end however long the file has grown).
+    constexpr size_t smallblock = size_t{64} << 10;
+    const size_t wanted = static_cast<size_t>(st.st_size) + 1;
+    size_t block = blocksize == 0 ? 1 : blocksize;
+    if (block > smallblock && wanted < block) {
+        block = wanted > smallblock ? wanted : smallblock;
+    }
+    int32_t result = readtable(fd, path, block, s, t);
     close(fd);
     if (result == 0 && s.crs == 0) {
         result = s.linefeeds ? refuse("%s holds no complete day: its lines end in LF only; each "

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,86 @@ TEST(LoadData, RefusesMissingAndDaylessFiles) {
         EXPECT_STREQ(box.caption, "Title for test");
         EXPECT_NE(std::string(box.text).find(c.message), std::string::npos) << box.text;
     }
+}
+
+// The file is read in blocks; lines, labels, fields and the byte after a carriage return fall
+// across block ends at every place when the blocks are small, and the table must not change.
+TEST(LoadData, BlockSizeChangesNothing) {
+    std::vector<std::string> fields = {"0.0312", "?", "", " 0.5", "+0.25", "0x1p-3", "1e400"};
+    fields.push_back(std::string(300, '7'));
+    fields.push_back("0.1" + std::string(300, '1'));
+    std::string file = line("2004-06-21", fields) + line("a-label-far-too-long", {"1.5", "0.2"});
+    file += "short,0.1\r\r" + line("lost-first", std::vector<std::string>(100, "0.01"));
+    file +=
+        "bare,0.3\r" + line("xend", {"0.4"}) + "again,0.5\r\r" + "tail," + std::string(400, '3');
+    ASSERT_EQ(loadbytes("blocks", file), 0);
+    const int32_t days = daycount;
+    ASSERT_EQ(days, 9);
+    EXPECT_STREQ(daylabels[1], "a-label-far");
+    EXPECT_STREQ(daylabels[5], "end");
+    EXPECT_STREQ(daylabels[7], "tail"); // the text after the last line end is one more day
+    EXPECT_EQ(reading(7, 0), 16777216.0f);
+    EXPECT_STREQ(daylabels[8], "");
+    const std::vector<float> values(readings, readings + days * slotsperday);
+    std::vector<std::string> labels;
+    for (int32_t d = 0; d < days; ++d) {
+        labels.emplace_back(daylabels[d]);
+    }
+    const std::array<int32_t, slotsperday> maxima = slotmax;
+    const int32_t overall = overallmax;
+
+    const std::string path = fixturepath("blocks");
+    for (const size_t blocksize : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{256}}) {
+        ASSERT_EQ(loaddatablocks(path.c_str(), blocksize), 0) << blocksize;
+        ASSERT_EQ(daycount, days) << blocksize;
+        EXPECT_EQ(std::memcmp(readings, values.data(), values.size() * sizeof(float)), 0)
+            << blocksize;
+        for (int32_t d = 0; d < days; ++d) {
+            EXPECT_EQ(daylabels[d], labels[d]) << blocksize << " day " << d;
+        }
+        EXPECT_EQ(slotmax, maxima) << blocksize;
+        EXPECT_EQ(overallmax, overall) << blocksize;
+    }
+}
+
+// What cannot be a day table is refused with a message that says why, and the table loaded
+// before stays as it was.
+TEST(LoadData, RefusesWhatIsNotADayFile) {
+    const std::string fifo = fixturepath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = fixturepath("folder");
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string lfonly = fixturepath("lfonly");
+    writefile(lfonly, "2003-05-01,0.1,0.2\n2003-05-02,0.3\n");
+    struct refusal {
+        std::string path;
+        const char* message;
+    };
+    const refusal cases[] = {
+        {"/dev/zero", "/dev/zero: it is not a regular file"},
+        {fifo, "it is not a regular file"},
+        {folder, "it is not a regular file"},
+        {lfonly, "lines end in LF only; each day's line must end in CR LF"},
+    };
+    apptitle = "Title for test";
+    ASSERT_EQ(loadbytes("kept", line("kept", {"0.1"}) + line("kept2", {"0.2"})), 0);
+    float* const kept = readings;
+    for (const refusal& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loaddatafile(c.path.c_str()), -1) << c.path;
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        headlessbox box;
+        getheadlessmessagebox(&box);
+        EXPECT_NE(std::string(box.text).find(c.message), std::string::npos) << box.text;
+        EXPECT_EQ(daycount, 2);
+        EXPECT_EQ(readings, kept);
+        EXPECT_STREQ(daylabels[1], "kept2");
+        EXPECT_EQ(reading(1, 0), 499.0f);
+    }
+    std::remove(fifo.c_str());
 }
 
 } // namespace

@@ -1,10 +1,15 @@
-// Fuzz target of the data loader: every input is written to a file (in memory) and loaded with
-// loaddatafile, the loader's own entry. A loaded table must then hold what the file says:
-// one day per carriage return, every label terminated inside its slot, every reading a whole
-// number within the loader's limit, and the slot and overall maxima equal to the largest
-// positive readings. Failures (no complete day) are shown on the headless machine's message box.
+// Fuzz target of the data loader: every input is written to a file (in memory) and loaded twice:
+// with loaddatafile, the loader's own entry, under the original household's settings, and with
+// loaddatablocks in blocks of 1 to 64 bytes (so that lines and fields are cut across blocks) under
+// settings that bring the full scale and a blanked range within reach of short inputs. Each load
+// must give the very table of the plain reader below (the loader as it was before it read in
+// blocks: a count of carriage returns, then getc for every byte): the same result, day count,
+// labels, readings bit for bit and maxima. A loaded table must also hold what the file says: one
+// day per carriage return, every label terminated inside its slot, every reading a whole number
+// within the loader's limit. A refused file leaves the previous table as it was.
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/logsettings.h"
 #include "platform/kernel/syssetup.h"
 
 #include <array>
@@ -15,6 +20,112 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+
+namespace plainreader {
+
+constexpr int carriagereturn = 13;
+constexpr size_t fieldsize = 256;
+constexpr double readinglimit = 16777216.0;
+
+int32_t daycount = 0;
+char (*daylabels)[labelsize] = nullptr;
+float* readings = nullptr;
+std::array<int32_t, slotsperday> slotmax{};
+int32_t overallmax = 0;
+
+enum fieldend { endcomma, endcr, endfile };
+
+fieldend readfield(FILE* file, char* buffer, size_t size, bool commaends) {
+    size_t length = 0;
+    for (;;) {
+        const int c = std::getc(file);
+        if (c == EOF || c == carriagereturn || (commaends && c == ',')) {
+            buffer[length] = 0;
+            return c == EOF ? endfile : c == carriagereturn ? endcr : endcomma;
+        }
+        if (length < size - 1) {
+            buffer[length++] = static_cast<char>(c);
+        }
+    }
+}
+
+int32_t convertfield(const char* field, int32_t day) {
+    if (field[0] == '?') {
+        return 0;
+    }
+    if (dayblanked(day)) {
+        return 0;
+    }
+    const double scale = day < logsettings.quarterscaledays ? 2500.0 : 10000.0;
+    double v = std::atof(field) * scale - 0.5;
+    if (!(v > -readinglimit)) {
+        v = v != v ? 0.0 : -readinglimit;
+    } else if (v > readinglimit) {
+        v = readinglimit;
+    }
+    return static_cast<int32_t>(v);
+}
+
+void storereading(int32_t day, int32_t slot, int32_t v) {
+    readings[static_cast<int64_t>(day) * slotsperday + slot] = static_cast<float>(v);
+    if (v > 0 && v > slotmax[slot]) {
+        slotmax[slot] = v;
+        if (v > overallmax) {
+            overallmax = v;
+        }
+    }
+}
+
+void parseday(FILE* file, int32_t day) {
+    char field[fieldsize];
+    fieldend end = readfield(file, daylabels[day], labelsize, true);
+    for (int32_t slot = 0; slot < slotsperday; ++slot) {
+        int32_t v = 0;
+        if (end == endcomma) {
+            end = readfield(file, field, sizeof field, slot < slotsperday - 1);
+            v = convertfield(field, day);
+        }
+        storereading(day, slot, v);
+    }
+    if (end == endcr) {
+        std::getc(file);
+    }
+}
+
+// The loader's steps without its message boxes: -1 where it showed one.
+int32_t load(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    int64_t crs = 0;
+    for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+        crs += c == carriagereturn;
+    }
+    if (std::ferror(file) || std::fseek(file, 0, SEEK_SET) != 0 || crs == 0 ||
+        crs > INT32_MAX / (slotsperday * 4)) {
+        std::fclose(file);
+        return -1;
+    }
+    std::free(daylabels);
+    std::free(readings);
+    daycount = static_cast<int32_t>(crs);
+    daylabels =
+        static_cast<char(*)[labelsize]>(std::malloc(static_cast<size_t>(daycount) * labelsize));
+    readings = static_cast<float*>(std::malloc(static_cast<size_t>(daycount) * 384));
+    if (daylabels == nullptr || readings == nullptr) {
+        std::abort();
+    }
+    overallmax = 0;
+    slotmax.fill(0);
+    for (int32_t day = 0; day < daycount; ++day) {
+        parseday(file, day);
+    }
+    std::fclose(file);
+    return 0;
+}
+
+} // namespace plainreader
 
 namespace {
 
@@ -50,24 +161,40 @@ void checktable(const uint8_t* data, size_t size) {
     }
     require(daycount == crs);
     require(curday == daycount >> 1 && curslot == 47);
-    std::array<int32_t, slotsperday> maxima{};
     for (int32_t day = 0; day < daycount; ++day) {
         require(std::memchr(daylabels[day], 0, labelsize) != nullptr);
         for (int32_t slot = 0; slot < slotsperday; ++slot) {
             const float v = reading(day, slot);
             require(std::isfinite(v) && v == std::trunc(v) && std::fabs(v) <= READINGLIMIT);
-            const int32_t whole = static_cast<int32_t>(v);
-            if (whole > maxima[slot]) {
-                maxima[slot] = whole;
-            }
         }
     }
-    int32_t overall = 0;
-    for (int32_t slot = 0; slot < slotsperday; ++slot) {
-        require(slotmax[slot] == maxima[slot]);
-        overall = maxima[slot] > overall ? maxima[slot] : overall;
+}
+
+void matchplainreader() {
+    require(daycount == plainreader::daycount);
+    for (int32_t day = 0; day < daycount; ++day) {
+        require(std::strcmp(daylabels[day], plainreader::daylabels[day]) == 0);
     }
-    require(overallmax == overall);
+    require(std::memcmp(readings, plainreader::readings,
+                        static_cast<size_t>(daycount) * slotsperday * sizeof(float)) == 0);
+    require(slotmax == plainreader::slotmax);
+    require(overallmax == plainreader::overallmax);
+}
+
+// Loads the scratch file with the given block size (0: loaddatafile) and holds the result to
+// the plain reader's.
+void loadandmatch(const uint8_t* data, size_t size, size_t blocksize, int32_t expected) {
+    const int32_t daysbefore = daycount;
+    float* const readingsbefore = readings;
+    const int32_t result =
+        blocksize == 0 ? loaddatafile(scratch()) : loaddatablocks(scratch(), blocksize);
+    require(result == expected);
+    if (result == 0) {
+        checktable(data, size);
+        matchplainreader();
+    } else {
+        require(daycount == daysbefore && readings == readingsbefore);
+    }
 }
 
 } // namespace
@@ -79,12 +206,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     const bool anyday = size > 0 && std::memchr(data, 13, size) != nullptr;
-    const int32_t result = loaddatafile(path);
-    // Only a file without a carriage return is refused (inputs are far too short to hold more
-    // days than the table can).
-    require(result == (anyday ? 0 : -1));
-    if (result == 0) {
-        checktable(data, size);
+    // From 1 to 64 bytes: every cut of a line and a field, at a bearable number of reads.
+    const size_t smallblock = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    for (int32_t settings = 0; settings < 2; ++settings) {
+        defaultlogsettings();
+        if (settings == 1) {
+            logsettings.quarterscaledays = 1;
+            logsettings.blanked[0] = {2, 3};
+        }
+        const int32_t expected = plainreader::load(path);
+        // Only a file without a carriage return is refused (inputs are far too short to hold
+        // more days than the table can).
+        require(expected == (anyday ? 0 : -1));
+        loadandmatch(data, size, settings == 0 ? 0 : smallblock, expected);
     }
     return 0;
 }

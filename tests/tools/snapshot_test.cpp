@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +103,116 @@ TEST(Snapshot, RefusesBadArguments) {
     }
     EXPECT_NE(runsnapshot("--data /nonexistent/quodata.txt" + out), 0);
     EXPECT_NE(runsnapshot(data + " --out /nonexistent/dir/out.png"), 0);
+}
+
+// The tool's output and exit status; arguments are passed through the shell. A tool that hangs
+// is ended after a minute with status 124.
+struct run {
+    int status; // the exit status, or -1 when the tool did not exit
+    std::string out;
+};
+
+run runcaptured(const std::string& arguments) {
+    const std::string command =
+        std::string("timeout 60 ") + SNAPSHOT_TOOL + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    run r{-1, ""};
+    if (pipe == nullptr) {
+        return r;
+    }
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        r.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string filebytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder of the test's own.
+std::string scratchfolder(const char* name) {
+    const std::string folder = testing::TempDir() + "quorvex_snapshot_" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(Snapshot, HelpAndVersionPrintAndExitZero) {
+    const run help = runcaptured("--help");
+    EXPECT_EQ(help.status, 0) << help.out;
+    for (const char* option : {"quorvex-snapshot", "--data FILE", "--day N", "--slot S",
+                               "--view graph|image", "--out FILE"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " in " << help.out;
+    }
+    const run version = runcaptured("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvex-snapshot 1.0\n");
+}
+
+// The picture is written under another name and renamed when whole: a write cut short by a
+// file size limit leaves the old picture as it was and no temporary file behind.
+TEST(Snapshot, FailedWriteLeavesTheOldPicture) {
+    const std::string folder = scratchfolder("sizelimit");
+    const std::string out = folder + "/out.png";
+    ASSERT_EQ(runsnapshot(std::string("--data ") + SAMPLE_DATA + " --out " + out), 0);
+    const std::string old = filebytes(out);
+    ASSERT_GT(old.size(), 2000u);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        execl(SNAPSHOT_TOOL, SNAPSHOT_TOOL, "--data", SAMPLE_DATA, "--view", "image", "--out",
+              out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(filebytes(out), old);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"out.png"});
+}
+
+// --out naming the data file, by its own name or another, would turn the log into a picture.
+TEST(Snapshot, RefusesToWriteOverTheDataFile) {
+    const std::string folder = scratchfolder("samefile");
+    const std::string data = folder + "/quodata.txt";
+    std::filesystem::copy_file(SAMPLE_DATA, data);
+    std::filesystem::create_hard_link(data, folder + "/linked.txt");
+    std::filesystem::create_symlink(data, folder + "/pointer.txt");
+    const std::string original = filebytes(SAMPLE_DATA);
+    for (const std::string& out : {data, folder + "/../quorvex_snapshot_samefile/quodata.txt",
+                                   folder + "/linked.txt", folder + "/pointer.txt"}) {
+        const run r = runcaptured("--data " + data + " --out " + out);
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_NE(r.out.find("is the data file itself"), std::string::npos) << r.out;
+        EXPECT_EQ(filebytes(data), original) << out;
+    }
+}
+
+// A data path that never ends or blocks is refused at once, not read.
+TEST(Snapshot, RefusesADataPathThatIsNotAFile) {
+    const std::string folder = scratchfolder("special");
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& data : {std::string("/dev/zero"), fifo}) {
+        const run r = runcaptured("--data " + data + " --out " + folder + "/out.png");
+        EXPECT_EQ(r.status, 1) << data << ": " << r.out;
+        EXPECT_NE(r.out.find(data + ": it is not a regular file"), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out.png"));
+    }
 }
 
 } // namespace

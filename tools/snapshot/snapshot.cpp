@@ -1,8 +1,9 @@
 // Renders the picture the viewer shows for a given state into a PNG, with no display.
-#include <cerrno>
+#include <CLI/CLI.hpp>
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/appstate.h"
@@ -17,77 +18,50 @@
 
 namespace {
 
-constexpr const char* usage =
-    "usage: quorvex-snapshot [--data FILE] [--day N] [--slot S] [--view graph|image] "
-    "[--out FILE]\n";
+constexpr const char* version = "quorvex-snapshot 1.0";
 
 struct options {
-    const char* data = "quodata.txt";
-    const char* out = "out.png";
+    std::string data = "quodata.txt";
+    std::string out = "out.png";
     long day = -1; // -1: the start-up day
     long slot = -1;
-    int32_t view = viewgraph;
+    std::string view = "graph";
 };
 
-bool parsenumber(const char* text, long* value) {
-    char* end = nullptr;
-    errno = 0;
-    *value = std::strtol(text, &end, 10);
-    return end != text && *end == 0 && errno == 0;
+void addoptions(CLI::App& app, options* o) {
+    app.add_option("--data", o->data, "the day table to read")->type_name("FILE");
+    app.add_option("--day", o->day, "the day to show, from 0 (default: the middle day)")
+        ->type_name("N")
+        ->check(CLI::Range(0L, long{INT32_MAX}).description(""));
+    app.add_option("--slot", o->slot, "the quarter hour to select, 0 to 95 (default 47)")
+        ->type_name("S")
+        ->check(CLI::Range(0L, 95L).description(""));
+    app.add_option("--view", o->view, "the day graph (default) or the multi-day image")
+        ->type_name("graph|image")
+        ->check(CLI::IsMember({"graph", "image"}).description(""));
+    app.add_option("--out", o->out, "the PNG to write (default out.png)")->type_name("FILE");
+    app.set_version_flag("--version", version);
 }
 
-// 0 when the arguments are understood; otherwise a message has been printed.
-int32_t parseoptions(int argc, char** argv, options* o) {
-    for (int i = 1; i < argc; ++i) {
-        const char* name = argv[i];
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "quorvex-snapshot: %s needs a value\n%s", name, usage);
-            return -1;
-        }
-        const char* value = argv[++i];
-        if (std::strcmp(name, "--data") == 0) {
-            o->data = value;
-        } else if (std::strcmp(name, "--out") == 0) {
-            o->out = value;
-        } else if (std::strcmp(name, "--day") == 0) {
-            if (!parsenumber(value, &o->day) || o->day < 0) {
-                std::fprintf(stderr, "quorvex-snapshot: bad day '%s'\n", value);
-                return -1;
-            }
-        } else if (std::strcmp(name, "--slot") == 0) {
-            if (!parsenumber(value, &o->slot) || o->slot < 0 || o->slot > 95) {
-                std::fprintf(stderr, "quorvex-snapshot: bad slot '%s' (0 to 95)\n", value);
-                return -1;
-            }
-        } else if (std::strcmp(name, "--view") == 0) {
-            if (std::strcmp(value, "graph") == 0) {
-                o->view = viewgraph;
-            } else if (std::strcmp(value, "image") == 0) {
-                o->view = viewimage;
-            } else {
-                std::fprintf(stderr, "quorvex-snapshot: bad view '%s' (graph or image)\n", value);
-                return -1;
-            }
-        } else {
-            std::fprintf(stderr, "quorvex-snapshot: unknown option %s\n%s", name, usage);
-            return -1;
-        }
-    }
-    return 0;
+// The data file written over with a picture would be lost: refuse an --out that is the data
+// file itself, under whatever name.
+bool samefile(const char* a, const char* b) {
+    struct stat sa {};
+    struct stat sb {};
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    options o;
-    if (parseoptions(argc, argv, &o) != 0) {
+int32_t snapshot(const options& o) {
+    if (samefile(o.data.c_str(), o.out.c_str())) {
+        std::fprintf(stderr, "quorvex-snapshot: --out %s is the data file itself\n", o.out.c_str());
         return 2;
     }
     // Messages go to stderr, never to a window.
     if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
         return 1;
     }
-    datapath = o.data;
+    datapath = o.data.c_str();
     char exe[] = "exe";
     char* arguments[] = {exe};
     if (appinit(1, arguments) != 0) {
@@ -104,7 +78,7 @@ int main(int argc, char** argv) {
     if (o.slot >= 0) {
         curslot = static_cast<int32_t>(o.slot);
     }
-    if (o.view == viewimage) {
+    if (o.view == "image") {
         applykeyaction(DIKEY_ENTER); // centres the image on the day as Enter does
     }
 
@@ -113,5 +87,23 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
     setdrawtarget(pixels.data(), width * 4, width, height);
     drawpicture();
-    return writepng(o.out, pixels.data(), width, height, width) == 0 ? 0 : 1;
+    return writepng(o.out.c_str(), pixels.data(), width, height, width) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Renders the picture the viewer shows for a given state into a PNG.",
+                 "quorvex-snapshot");
+    options o;
+    // As before, an option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    addoptions(app, &o);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with 0; a bad argument with a message and 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    return snapshot(o);
 }
