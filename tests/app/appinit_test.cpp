@@ -9,6 +9,7 @@
 #include "app/daytable.h"
 #include "input/acquire.h"
 #include "shell/apphooks.h"
+#include "tests/support/processtemp.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(Palette, MatchesTheCheckRows) {
 
 // Runs appinit in a scratch working directory holding `data` as quodata.txt (none if null).
 int32_t appinitwith(const char* data) {
-    const std::string dir = testing::TempDir() + "quorvex_appinit";
+    const std::string dir = processtemp() + "quorvex_appinit";
     std::remove((dir + "/quodata.txt").c_str());
     std::string mkdir = "mkdir -p '" + dir + "'";
     EXPECT_EQ(std::system(mkdir.c_str()), 0);

@@ -11,11 +11,12 @@
 #include "app/daytable.h"
 #include "platform/core/testing/coretesting.h"
 #include "shell/displaysettings.h"
+#include "tests/support/processtemp.h"
 
 namespace {
 
 std::string fixturepath(const char* name) {
-    return testing::TempDir() + std::string("quorvex_") + name;
+    return processtemp() + std::string("quorvex_") + name;
 }
 
 void writefile(const std::string& path, const std::string& bytes) {

@@ -17,12 +17,13 @@
 #include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/processtemp.h"
 
 namespace {
 
 // A fresh folder for one test's files.
 std::string makefolder(const std::string& name) {
-    const std::string folder = testing::TempDir() + "quorvex_loadlog/" + name;
+    const std::string folder = processtemp() + "quorvex_loadlog/" + name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -9,6 +9,7 @@
 #include "app/views.h"
 #include "platform/input/keycodes.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/processtemp.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(Views, DayImageWithFewerDaysThanBands) {
 // Readings far beyond any real installation stay inside the ramp and the frame: the loader
 // holds them where a float is exact, so no reading exceeds the overall maximum.
 TEST_F(Views, HugeReadingsStayInsideTheRampAndTheFrame) {
-    const std::string path = testing::TempDir() + "quorvex_huge";
+    const std::string path = processtemp() + "quorvex_huge";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("a,6710.8878,-6710.8878\r\nb,6710.8877\r\nc,1\r\n", f);

@@ -19,6 +19,7 @@
 #include "app/loadlog.h"
 #include "app/views.h"
 #include "tests/app/apptestsupport.h"
+#include "tests/support/processtemp.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ result runexport(const std::string& arguments) {
 class Export : public testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(testing::TempDir()) / "quorvex_export_fixture";
+        folder = fs::path(processtemp()) / "quorvex_export_fixture";
         fs::remove_all(folder);
         fs::create_directories(folder);
         writefile(folder / "quodata.txt", fixturelog);

@@ -2,6 +2,8 @@
 // refuses. Expected quarters are worked out by hand from the rows, in the zone's standard time.
 #include <gtest/gtest.h>
 
+#include "tests/support/processtemp.h"
+
 #include <sys/wait.h>
 
 #include <cmath>
@@ -27,7 +29,7 @@ struct logday {
 
 // A fresh, empty folder for one test.
 std::string freshfolder(const std::string& name) {
-    const fs::path folder = fs::path(testing::TempDir()) / ("quorvex_import_" + name);
+    const fs::path folder = fs::path(processtemp()) / ("quorvex_import_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder.string();
@@ -47,7 +49,7 @@ std::string readfile(const std::string& path) {
 
 // Runs the tool; its exit status, and its stderr in *errors when asked.
 int runimport(const std::string& arguments, std::string* errors = nullptr) {
-    const std::string errorfile = testing::TempDir() + "quorvex_import_stderr.txt";
+    const std::string errorfile = processtemp() + "quorvex_import_stderr.txt";
     const std::string command =
         std::string(IMPORT_TOOL) + " " + arguments + " >/dev/null 2>" + errorfile;
     const int status = std::system(command.c_str());

@@ -18,6 +18,7 @@
 #include "app/keyactions.h"
 #include "app/views.h"
 #include "platform/input/keycodes.h"
+#include "tests/support/processtemp.h"
 #include "tests/support/testframe.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         int32_t day, slot;
     };
     const state states[] = {{"graph", 240, 50}, {"image", 190, 47}, {"image", 1799, 3}};
-    const std::string out = testing::TempDir() + "quorvex_snapshot.png";
+    const std::string out = processtemp() + "quorvex_snapshot.png";
     for (const state& s : states) {
         std::remove(out.c_str());
         const std::string arguments = std::string("--data ") + SAMPLE_DATA + " --day " +
@@ -95,7 +96,7 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
 
 TEST(Snapshot, RefusesBadArguments) {
     const std::string data = std::string("--data ") + SAMPLE_DATA;
-    const std::string out = " --out " + testing::TempDir() + "quorvex_refused.png";
+    const std::string out = " --out " + processtemp() + "quorvex_refused.png";
     const char* bad[] = {"--day -1",   "--day 1800",     "--day x", "--slot 96",
                          "--view pie", "--frobnicate 1", "--day"};
     for (const char* arguments : bad) {
@@ -136,7 +137,7 @@ std::string filebytes(const std::string& path) {
 
 // A fresh folder of the test's own.
 std::string scratchfolder(const char* name) {
-    const std::string folder = testing::TempDir() + "quorvex_snapshot_" + name;
+    const std::string folder = processtemp() + "quorvex_snapshot_" + name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
