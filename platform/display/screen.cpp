@@ -115,22 +115,25 @@ int32_t readscreen(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t
         }
         const uint8_t* source = pixels + row * pitch;
         if (plainrgb32 && left < right) {
-            uint8_t* into = reinterpret_cast<uint8_t*>(target + (left - x));
-            const size_t length = static_cast<size_t>(right - left) * 4;
-            std::memcpy(into, source + left * 4, length);
-            // Clears the unused top bytes four pixels at a time (a vector the compiler maps onto
-            // the machine's own 16-byte registers), then the rest one by one.
+            // Copies the row with the unused top bytes cleared, four pixels at a time (a vector
+            // the compiler maps onto the machine's own 16-byte registers), then the rest.
             using fourpixels = uint32_t __attribute__((vector_size(16)));
             const fourpixels mask = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+            const uint8_t* from = source + left * 4;
+            uint8_t* into = reinterpret_cast<uint8_t*>(target + (left - x));
+            const size_t length = static_cast<size_t>(right - left) * 4;
             size_t at = 0;
             for (; at + 16 <= length; at += 16) {
                 fourpixels four;
-                std::memcpy(&four, into + at, 16);
+                std::memcpy(&four, from + at, 16);
                 four &= mask;
                 std::memcpy(into + at, &four, 16);
             }
             for (; at < length; at += 4) {
-                into[at + 3] = 0;
+                uint32_t value = 0;
+                std::memcpy(&value, from + at, 4);
+                value &= 0xFFFFFF;
+                std::memcpy(into + at, &value, 4);
             }
             continue;
         }
