@@ -21,6 +21,19 @@ constexpr size_t messagesize = 2 * pathsize + problemsize + 64;
 
 using pathtext = std::array<char, pathsize>;
 
+// The log and the settings file of the last load, for loadedinput.
+pathtext loadedlog{};
+pathtext loadedsettings{};
+
+int32_t samefile(const char* path, const char* other) {
+    struct stat a {};
+    struct stat b {};
+    if (other[0] == 0 || stat(path, &a) != 0 || stat(other, &b) != 0) {
+        return 0;
+    }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
 void showproblem(const char* path, const fileproblem& problem) {
     std::array<char, messagesize> message;
     if (problem.line > 0) {
@@ -122,5 +135,20 @@ int32_t loadlog(const char* argument) {
         return -1;
     }
     freemeterrows(&rows);
+    loadedlog = logpath;
+    joinpath(loadedsettings.data(), loadedsettings.size(), folder.data(), "quorvex.ini");
     return 0;
+}
+
+const char* loadedinput(const char* path) {
+    if (samefile(path, loadedlog.data())) {
+        return loadedlog.data();
+    }
+    if (samefile(path, loadedsettings.data())) {
+        return loadedsettings.data();
+    }
+    if (logsettings.metersource == meterfile && samefile(path, logsettings.meterpath.data())) {
+        return logsettings.meterpath.data();
+    }
+    return nullptr;
 }

@@ -1,5 +1,9 @@
 #include "app/wholefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +23,24 @@ int32_t fail(fileproblem* problem, const char* what, int error) {
 
 int32_t readwholefile(const char* path, size_t limit, char** data, size_t* size,
                       fileproblem* problem) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    // Opened without blocking and checked, so that a FIFO or a device (which may never end)
+    // is refused rather than waited on or read forever.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         return fail(problem, "cannot open", errno);
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        problem->line = 0;
+        std::snprintf(problem->what.data(), problem->what.size(), "it is not a regular file");
+        return -1;
+    }
+    FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        return fail(problem, "cannot open", error);
     }
     size_t capacity = firstchunk;
     size_t used = 0;

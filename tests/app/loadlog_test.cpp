@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -289,6 +290,21 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxshownafter(0), folder + "/quorvex.ini line 1: meter file " + folder +
                                     "/absent.csv: cannot open: No such file or directory");
+    // A FIFO (which would block the start) as the meter file or as the settings file.
+    ASSERT_EQ(mkfifo((folder + "/pipe.csv").c_str(), 0600), 0);
+    writefile(folder + "/quorvex.ini", "meter = pipe.csv\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadlog(folder.c_str()), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxshownafter(0), folder + "/quorvex.ini line 1: meter file " + folder +
+                                    "/pipe.csv: it is not a regular file");
+    std::filesystem::remove(folder + "/quorvex.ini");
+    ASSERT_EQ(mkfifo((folder + "/quorvex.ini").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadlog(folder.c_str()), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(boxshownafter(0).find(folder + "/quorvex.ini"), std::string::npos);
+    EXPECT_NE(boxshownafter(0).find("it is not a regular file"), std::string::npos);
 }
 
 // Runs appinit with the command line's words in the working directory folder.

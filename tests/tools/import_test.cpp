@@ -4,6 +4,7 @@
 
 #include "tests/support/processtemp.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -180,8 +181,9 @@ TEST(Import, ReadsEachKindOfValue) {
     }
 }
 
-// A home-automation counter export: named columns, offsets, an unavailable reading, a reset,
-// a small drop, a gap; placed in Berlin's standard time (UTC+1 in June too).
+// A home-automation counter export: named columns, offsets, an unavailable reading, a glitch
+// reading of 0, a reset, a small drop, a gap, a reset to 0 and a last drop nothing follows;
+// placed in Berlin's standard time (UTC+1 in June too).
 TEST(Import, FollowsACounterThroughResetsAndGaps) {
     const std::string folder = freshfolder("counter");
     ASSERT_EQ(runimport("--kind counter --time last_changed --value state --tz Europe/Berlin "
@@ -191,15 +193,20 @@ TEST(Import, FollowsACounterThroughResetsAndGaps) {
     const std::vector<logday> days = readlog(folder);
     ASSERT_EQ(days.size(), 1u);
     EXPECT_EQ(days[0].label, "2024-06-01");
-    // 10:00Z is 11:00 standard time, quarter 44. The reset at 10:45Z counts its 0.2 kWh; the
-    // drop from 0.7 to 0.65 counts nothing until 1.0; 11:30Z to 13:00Z is a gap.
+    // 10:00Z is 11:00 standard time, quarter 44. The 0 at 10:25Z, with 1520.85 after it, was a
+    // misreading: 1520.35 to 1520.85 is the energy. The reset at 10:45Z counts its 0.2 kWh (0.7
+    // follows); the drop from 0.7 to 0.65 counts nothing until 1.0; 11:30Z to 13:00Z is a gap.
+    // The reset to 0 at 13:30Z climbs to 0.15; the 0 at 14:00Z, which nothing follows, is left
+    // out.
     EXPECT_EQ(days[0].fields, dayfields({{44, "0.25"},
                                          {45, "0.5"},
                                          {46, "0.2"},
                                          {47, "0.5"},
                                          {48, "0"},
                                          {49, "0.3"},
-                                         {56, "0.1"}}));
+                                         {56, "0.1"},
+                                         {57, "0"},
+                                         {58, "0.15"}}));
 }
 
 // Gaps longer than --max-gap write ?, and a day without data is a line of ?, so the days stay
@@ -226,6 +233,48 @@ TEST(Import, WritesGapsAndEmptyDaysAsMissing) {
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].fields[42], "0.375");
     EXPECT_EQ(days[0].fields[49], "0.375");
+}
+
+// Interval energy at a regular step longer than --max-gap (hourly) fills the quarters of each
+// step in proportion to time, while a step longer than the one before it stays a gap, in an
+// hourly file as in a 15-minute one. Rows too sparse for any of that end with a hint.
+TEST(Import, ReadsHourlyIntervalsAndKeepsLongerStepsGaps) {
+    struct kase {
+        const char* what;
+        const char* csv;
+        std::map<int, std::string> expected;
+    };
+    const kase cases[] = {
+        {"hourly, the row of 04:00 missing",
+         "time,kWh\n2024-05-01 01:00,1\n2024-05-01 02:00,2\n2024-05-01 03:00,0.4\n"
+         "2024-05-01 05:00,3\n2024-05-01 06:00,0.8\n",
+         {{0, "0.25"},  {1, "0.25"}, {2, "0.25"},  {3, "0.25"},  {4, "0.5"},
+          {5, "0.5"},   {6, "0.5"},  {7, "0.5"},   {8, "0.1"},   {9, "0.1"},
+          {10, "0.1"},  {11, "0.1"}, {16, "0.75"}, {17, "0.75"}, {18, "0.75"},
+          {19, "0.75"}, {20, "0.2"}, {21, "0.2"},  {22, "0.2"},  {23, "0.2"}}},
+        {"15 minutes, a row without a value and 45 minutes without rows",
+         "2024-05-01 00:15,1\n2024-05-01 00:30,2\n2024-05-01 00:45,\n2024-05-01 01:00,3\n"
+         "2024-05-01 01:45,4\n2024-05-01 02:00,5\n",
+         {{0, "1"}, {1, "2"}, {3, "3"}, {6, "4"}, {7, "5"}}},
+    };
+    const std::string folder = freshfolder("hourly");
+    const std::string csv = folder + "/in.csv";
+    for (const kase& c : cases) {
+        writefile(csv, c.csv);
+        ASSERT_EQ(runimport("--tz UTC --force --out " + folder + " " + csv), 0) << c.what;
+        const std::vector<logday> days = readlog(folder);
+        ASSERT_EQ(days.size(), 1u) << c.what;
+        EXPECT_EQ(days[0].fields, dayfields(c.expected)) << c.what;
+    }
+
+    const std::string daily = folder + "/daily.csv";
+    writefile(daily, "2024-05-01 00:00,9.6\n2024-05-02 00:00,9.6\n2024-05-03 00:00,9.6\n");
+    const std::string out = freshfolder("hourly_out");
+    std::string errors;
+    EXPECT_EQ(runimport("--tz UTC --out " + out + " " + daily, &errors), 1);
+    EXPECT_NE(errors.find("no data to write from 3 rows"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a longer --max-gap"), std::string::npos) << errors;
+    EXPECT_TRUE(folderentries(out).empty());
 }
 
 // Berlin's daylight-saving days, from wall-clock times with and without offsets: each day has
@@ -292,6 +341,14 @@ TEST(Import, ReadsDelimitersDecimalCommasAndTimeFormats) {
                                     "2024-01-14T23:30Z,0.25\n2024-01-15T00:45+01:00,1.5\n"},
         {"", "2024-01-15T00:15:00.500+0100,0.125\n2024-01-15 00:30:00,250e-3\n"
              "2024-01-15T00:45:00+01,1.5\n"},
+        // A UTF-8 byte-order mark before a header, before data, and with the delimiter given.
+        {"--time Zeit --value kwh", "\xEF\xBB\xBFZeit,kWh\n2024-01-15 00:15,0.125\n"
+                                    "2024-01-15 00:30,0.25\n2024-01-15 00:45,1.5\n"},
+        {"", "\xEF\xBB\xBF"
+             "2024-01-15 00:15,0.125\n2024-01-15 00:30,0.25\n2024-01-15 00:45,1.5\n"},
+        {"--delimiter semicolon --time zeit --value 2",
+         "\xEF\xBB\xBFZeit;kWh\n2024-01-15 00:15;0.125\n2024-01-15 00:30;0.25\n"
+         "2024-01-15 00:45;1.5\n"},
     };
     const std::string folder = freshfolder("formats");
     const std::string csv = folder + "/in.csv";
@@ -358,6 +415,41 @@ TEST(Import, ReportsBadRowsAndStopsOnThemWhenStrict) {
     EXPECT_NE(errors.find(csv + ":3: cannot read the time 'yesterday'"), std::string::npos);
     EXPECT_EQ(errors.find(csv + ":4:"), std::string::npos) << errors;
     EXPECT_TRUE(folderentries(strictfolder).empty());
+}
+
+// A row longer than 64 KiB (one long field, or a great many fields) is a bad row, skipped to
+// the next line end without being held; the rows around it import. Only regular files are
+// read: a device, a FIFO or a folder is refused at once.
+TEST(Import, SkipsOverlongRowsAndRefusesWhatIsNotAFile) {
+    const std::string folder = freshfolder("longrow");
+    const std::string csv = folder + "/in.csv";
+    const std::string good = "2024-05-01 00:45,3\r\n2024-05-01 01:00,4\r\n";
+    for (const std::string& row : {std::string(1 << 20, 'x'), std::string(1 << 20, ',')}) {
+        writefile(csv,
+                  "time,kWh\r\n2024-05-01 00:15,1\r\n2024-05-01 00:30,2\r\n" + row + "\r\n" + good);
+        std::string errors;
+        ASSERT_EQ(runimport("--tz UTC --force --out " + folder + " " + csv, &errors), 0);
+        EXPECT_NE(errors.find(csv + ":4: the row is longer than 65536 bytes"), std::string::npos)
+            << errors;
+        const std::vector<logday> days = readlog(folder);
+        ASSERT_EQ(days.size(), 1u);
+        EXPECT_EQ(days[0].fields, dayfields({{0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}}));
+        const std::string strict = freshfolder("longrow_strict");
+        EXPECT_EQ(runimport("--strict --tz UTC --out " + strict + " " + csv), 1);
+        EXPECT_TRUE(folderentries(strict).empty());
+    }
+
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, folder}) {
+        const std::string out = freshfolder("longrow_out");
+        std::string errors;
+        EXPECT_EQ(runimport("--tz UTC --out " + out + " " + path, &errors), 1) << path;
+        EXPECT_NE(errors.find("cannot read " + path + ": it is not a regular file"),
+                  std::string::npos)
+            << errors;
+        EXPECT_TRUE(folderentries(out).empty()) << path;
+    }
 }
 
 // An existing log is never replaced without --force, and is checked before any input is read.

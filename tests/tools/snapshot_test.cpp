@@ -135,6 +135,10 @@ std::string filebytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // A fresh folder of the test's own.
 std::string scratchfolder(const char* name) {
     const std::string folder = processtemp() + "quorvex_snapshot_" + name;
@@ -186,20 +190,36 @@ TEST(Snapshot, FailedWriteLeavesTheOldPicture) {
     EXPECT_EQ(left, std::vector<std::string>{"out.png"});
 }
 
-// --out naming the data file, by its own name or another, would turn the log into a picture.
+// --out naming an input, by its own name or another, would turn the log (or its settings) into
+// a picture; the data may be named by its folder too.
 TEST(Snapshot, RefusesToWriteOverTheDataFile) {
     const std::string folder = scratchfolder("samefile");
     const std::string data = folder + "/quodata.txt";
+    const std::string settings = folder + "/quorvex.ini";
     std::filesystem::copy_file(SAMPLE_DATA, data);
     std::filesystem::create_hard_link(data, folder + "/linked.txt");
     std::filesystem::create_symlink(data, folder + "/pointer.txt");
+    writefile(settings, "quarter-scale-days = 133\n");
     const std::string original = filebytes(SAMPLE_DATA);
-    for (const std::string& out : {data, folder + "/../quorvex_snapshot_samefile/quodata.txt",
-                                   folder + "/linked.txt", folder + "/pointer.txt"}) {
-        const run r = runcaptured("--data " + data + " --out " + out);
-        EXPECT_EQ(r.status, 2) << out;
-        EXPECT_NE(r.out.find("is the data file itself"), std::string::npos) << r.out;
-        EXPECT_EQ(filebytes(data), original) << out;
+    struct refusal {
+        std::string data;
+        std::string out;
+    };
+    const std::vector<refusal> refusals = {
+        {data, data},
+        {data, folder + "/../quorvex_snapshot_samefile/quodata.txt"},
+        {data, folder + "/linked.txt"},
+        {data, folder + "/pointer.txt"},
+        {data, settings},
+        {folder, data},
+        {folder + "/", folder + "/pointer.txt"},
+    };
+    for (const refusal& r : refusals) {
+        const run result = runcaptured("--data " + r.data + " --out " + r.out);
+        EXPECT_EQ(result.status, 2) << r.data << " " << r.out;
+        EXPECT_NE(result.out.find("is the input file"), std::string::npos) << result.out;
+        EXPECT_EQ(filebytes(data), original) << r.out;
+        EXPECT_EQ(filebytes(settings), "quarter-scale-days = 133\n") << r.out;
     }
 }
 

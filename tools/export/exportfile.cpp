@@ -45,15 +45,6 @@ int32_t writeinplace(const char* path, const dayfilter& filter) {
 
 } // namespace
 
-int32_t samefile(const char* path, const char* other) {
-    struct stat a {};
-    struct stat b {};
-    if (stat(path, &a) != 0 || stat(other, &b) != 0) {
-        return 0;
-    }
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
-}
-
 int32_t writeexportfile(const char* path, const dayfilter& filter) {
     struct stat status {};
     if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {

@@ -4,10 +4,6 @@
 
 #include "tools/export/exportrows.h"
 
-// 1 when path names the same file as other (same device and inode), 0 otherwise (also when
-// either does not exist).
-int32_t samefile(const char* path, const char* other);
-
 // Writes the rows into a temporary file beside path (beside the file it links to) and renames
 // it over path, so that a failed write leaves what was there untouched and no temporary file
 // behind; a path that exists as something other than a file (a pipe, a device) is written

@@ -1,14 +1,9 @@
 // quorvex-export: the daily totals of a solar-power log as CSV, computed by the viewer's own
 // routines (app/daytotals.h, app/consumption.h).
-#include <sys/stat.h>
-
-#include <array>
 #include <cstdio>
 #include <iostream>
 
-#include "app/filepaths.h"
 #include "app/loadlog.h"
-#include "app/logsettings.h"
 #include "platform/kernel/syssetup.h"
 #include "shell/displaysettings.h"
 #include "tools/export/exportargs.h"
@@ -17,29 +12,14 @@
 
 namespace {
 
-constexpr size_t pathsize = 4096;
-using pathtext = std::array<char, pathsize>;
-
 // 0 when out is none of the files the log was read from (the log, its settings file, its
-// meter file); else -1 with a message. Runs after the log has loaded, so the paths fit.
-int32_t checkoutput(const char* out, const char* argument) {
-    struct stat status {};
-    const bool folder = stat(argument, &status) == 0 && S_ISDIR(status.st_mode);
-    pathtext log{};
-    pathtext folderpath{};
-    pathtext settings{};
-    joinpath(log.data(), log.size(), folder ? argument : "", folder ? "quodata.txt" : argument);
-    folderof(folderpath.data(), folderpath.size(), log.data());
-    joinpath(settings.data(), settings.size(), folderpath.data(), "quorvex.ini");
-    const char* meter =
-        logsettings.metersource == meterfile ? logsettings.meterpath.data() : nullptr;
-    const std::array<const char*, 3> inputs = {log.data(), settings.data(), meter};
-    for (const char* input : inputs) {
-        if (input != nullptr && samefile(out, input) != 0) {
-            std::fprintf(stderr, "quorvex-export: --out %s is the input file %s; not writing it\n",
-                         out, input);
-            return -1;
-        }
+// meter file); else -1 with a message.
+int32_t checkoutput(const char* out) {
+    const char* input = loadedinput(out);
+    if (input != nullptr) {
+        std::fprintf(stderr, "quorvex-export: --out %s is the input file %s; not writing it\n", out,
+                     input);
+        return -1;
     }
     return 0;
 }
@@ -67,7 +47,7 @@ int main(int argc, char** argv) {
     if (o.out.empty()) {
         return writeexportstdout(filter) == 0 ? 0 : 1;
     }
-    if (checkoutput(o.out.c_str(), o.log.c_str()) != 0) {
+    if (checkoutput(o.out.c_str()) != 0) {
         return 1;
     }
     return writeexportfile(o.out.c_str(), filter) == 0 ? 0 : 1;

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr size_t HEADLIMIT = 65536; // a first line longer than this decides on what it holds
+constexpr std::array<uint8_t, 3> BOM = {0xEF, 0xBB, 0xBF};
+constexpr int32_t BOMDECIDED = 3;
 
 int isfieldspace(unsigned char c) {
     return c == CSV_SPACE ? 1 : 0;
@@ -12,6 +14,9 @@ int isfieldspace(unsigned char c) {
 
 void onfield(void* text, size_t size, void* user) {
     csvfeed* feed = static_cast<csvfeed*>(user);
+    if (feed->stop != 0) {
+        return;
+    }
     if (feed->count == 0) {
         feed->recordline = feed->line;
     }
@@ -30,27 +35,29 @@ void onrecordend(int, void* user) {
         feed->onrecord(feed->user, *feed);
     }
     feed->count = 0;
+    feed->rowbytes = 0;
 }
 
-int32_t parse(csvfeed* feed, const uint8_t* data, size_t size) {
-    // Line by line, so that every record knows its line.
-    while (size > 0 && feed->stop == 0) {
-        const void* newline = std::memchr(data, '\n', size);
-        const size_t chunk =
-            newline != nullptr
-                ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) + 1
-                : size;
-        if (csv_parse(&feed->parser, data, chunk, onfield, onrecordend, feed) != chunk) {
-            feed->failed = 1;
-            return -1;
+// The bytes up to and including the first line end (LF or CR), or all of them.
+size_t lineend(const uint8_t* data, size_t size, bool* ended) {
+    const void* lf = std::memchr(data, '\n', size);
+    const size_t upto =
+        lf != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) : size;
+    const void* cr = std::memchr(data, '\r', upto);
+    const size_t at =
+        cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - data) : upto;
+    *ended = at < size;
+    return *ended ? at + 1 : size;
+}
+
+// Spaces and line ends only: between records libcsv skips these without holding them.
+bool blank(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != ' ' && data[i] != '\r' && data[i] != '\n') {
+            return false;
         }
-        if (newline != nullptr) {
-            ++feed->line;
-        }
-        data += chunk;
-        size -= chunk;
     }
-    return 0;
+    return true;
 }
 
 void start(csvfeed* feed, char delimiter) {
@@ -59,6 +66,50 @@ void start(csvfeed* feed, char delimiter) {
     csv_set_space_func(&feed->parser, isfieldspace);
     feed->delimiter = delimiter;
     feed->started = 1;
+}
+
+// Forgets the record being read (a fresh parser lets go of its buffer) and reports it.
+void droprow(csvfeed* feed) {
+    csv_free(&feed->parser);
+    start(feed, feed->delimiter);
+    feed->count = 0;
+    feed->rowbytes = 0;
+    if (feed->onlong != nullptr) {
+        feed->onlong(feed->user, feed->rowline);
+    }
+}
+
+int32_t parse(csvfeed* feed, const uint8_t* data, size_t size) {
+    // Line by line, so that every record knows its line and one too long is caught before
+    // libcsv holds it.
+    while (size > 0 && feed->stop == 0) {
+        bool ended = false;
+        const size_t chunk = lineend(data, size, &ended);
+        if (feed->skipping != 0) {
+            feed->skipping = ended ? 0 : 1;
+        } else {
+            const bool between = feed->rowbytes == 0 && blank(data, chunk);
+            if (feed->rowbytes == 0) {
+                feed->rowline = feed->line;
+            }
+            if (!between && feed->rowbytes + chunk > CSVMAXROW) {
+                droprow(feed);
+                feed->skipping = ended ? 0 : 1;
+            } else {
+                feed->rowbytes += between ? 0 : chunk;
+                if (csv_parse(&feed->parser, data, chunk, onfield, onrecordend, feed) != chunk) {
+                    feed->failed = 1;
+                    return -1;
+                }
+            }
+        }
+        if (ended && data[chunk - 1] == '\n') {
+            ++feed->line;
+        }
+        data += chunk;
+        size -= chunk;
+    }
+    return 0;
 }
 
 int32_t flushhead(csvfeed* feed) {
@@ -80,15 +131,18 @@ char detectdelimiter(std::string_view firstline) {
     return ',';
 }
 
-void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, void* user) {
+void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onlong, void* user) {
     feed->onrecord = onrecord;
+    feed->onlong = onlong;
     feed->user = user;
     if (delimiter != 0) {
         start(feed, delimiter);
     }
 }
 
-int32_t csvfeedbytes(csvfeed* feed, const uint8_t* data, size_t size) {
+namespace {
+
+int32_t consume(csvfeed* feed, const uint8_t* data, size_t size) {
     if (feed->started == 0) {
         const void* newline = std::memchr(data, '\n', size);
         const size_t take =
@@ -108,10 +162,36 @@ int32_t csvfeedbytes(csvfeed* feed, const uint8_t* data, size_t size) {
     return parse(feed, data, size);
 }
 
+// Ends the look for a byte-order mark: the bytes of a partial one are data after all.
+int32_t decidebom(csvfeed* feed) {
+    const int32_t matched = feed->bommatched;
+    feed->bommatched = BOMDECIDED;
+    return matched > 0 && matched < BOMDECIDED
+               ? consume(feed, BOM.data(), static_cast<size_t>(matched))
+               : 0;
+}
+
+} // namespace
+
+int32_t csvfeedbytes(csvfeed* feed, const uint8_t* data, size_t size) {
+    while (feed->bommatched < BOMDECIDED && size > 0) {
+        if (data[0] != BOM[static_cast<size_t>(feed->bommatched)]) {
+            if (decidebom(feed) != 0) {
+                return -1;
+            }
+            break;
+        }
+        ++feed->bommatched;
+        ++data;
+        --size;
+    }
+    return consume(feed, data, size);
+}
+
 int32_t csvend(csvfeed* feed) {
-    int32_t result = 0;
-    if (feed->started == 0) {
-        result = flushhead(feed);
+    int32_t result = decidebom(feed);
+    if (feed->started == 0 && flushhead(feed) != 0) {
+        result = -1;
     }
     if (csv_fini(&feed->parser, onfield, onrecordend, feed) != 0) {
         feed->failed = 1;

@@ -1,5 +1,7 @@
 // Streaming a CSV file through libcsv: bytes go in as they are read, records come out through
-// a callback with the line they are on. Only a record's fields and the first line are held.
+// a callback with the line they are on. Only a record's fields and the first line are held,
+// and a record is held only up to CSVMAXROW bytes: a longer one is reported and skipped to the
+// next line end. A UTF-8 byte-order mark at the start is dropped.
 #pragma once
 
 #include <csv.h>
@@ -11,8 +13,11 @@
 
 #include "tools/import/importsettings.h"
 
+constexpr size_t CSVMAXROW = 65536; // bytes of a record with its line end
+
 struct csvfeed;
 using csvrecordfn = void (*)(void* user, const csvfeed& feed);
+using csvlongfn = void (*)(void* user, int64_t line); // a record too long, from that line
 
 struct csvfeed {
     csv_parser parser{};
@@ -23,7 +28,12 @@ struct csvfeed {
     std::array<std::string, IMPORTMAXFIELDS> fields;
     int32_t count = 0;      // fields of the record so far (only IMPORTMAXFIELDS are kept)
     int64_t recordline = 0; // line the record's first field ended on
+    size_t rowbytes = 0;    // bytes of the record being read
+    int64_t rowline = 0;    // line it began on
+    int32_t skipping = 0;   // 1: dropping bytes up to the next line end (after a long record)
+    int32_t bommatched = 0; // bytes of a leading byte-order mark matched; 3 once decided
     csvrecordfn onrecord = nullptr;
+    csvlongfn onlong = nullptr;
     void* user = nullptr;
     int32_t stop = 0;   // set by the callback to ignore the rest
     int32_t failed = 0; // libcsv ran out of memory
@@ -33,7 +43,7 @@ struct csvfeed {
 // else a comma.
 char detectdelimiter(std::string_view firstline);
 
-void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, void* user);
+void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onlong, void* user);
 // 0, or -1 when libcsv failed.
 int32_t csvfeedbytes(csvfeed* feed, const uint8_t* data, size_t size);
 // Ends the last record (a file need not end in a line break) and frees the parser.

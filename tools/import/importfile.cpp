@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
 constexpr size_t QUOTELENGTH = 40;
+constexpr int64_t REGULARSTEP = 3600; // the longest step of interval energy read without --max-gap
 
 int64_t floordiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -128,20 +129,26 @@ void flushpending(importfile* file, int64_t step) {
     file->pending = 0;
 }
 
-void intervalrow(importfile* file, int64_t time, int32_t missing, double energy) {
-    const int64_t step = file->haveprevious != 0 ? time - file->previous : 0;
-    const bool inreach = file->haveprevious != 0 && step <= file->run->settings.maxgap;
+// A step of interval energy is data (the row's energy covers it) when it is no longer than
+// --max-gap, or no longer than an hour and than the step before it: a file of hourly rows is
+// read as such, while a step longer than the one before it, or than an hour, is a gap.
+bool intervaldata(const importfile* file, int64_t step, int64_t before) {
+    return step <= file->run->settings.maxgap || (step <= REGULARSTEP && step <= before);
+}
+
+void placeinterval(importfile* file, int64_t time, int64_t step, bool data, int32_t missing,
+                   double energy) {
     if (file->pending != 0) {
-        flushpending(file, inreach ? step : file->laststep);
+        flushpending(file, data ? step : file->laststep);
     }
-    if (inreach) {
+    if (data) {
         file->laststep = step;
     }
     if (missing != 0) {
         return;
     }
-    if (inreach) {
-        placeenergy(file, file->previous, time, energy);
+    if (data) {
+        placeenergy(file, time - step, time, energy);
     } else {
         file->pending = 1;
         file->pendingtime = time;
@@ -149,25 +156,72 @@ void intervalrow(importfile* file, int64_t time, int32_t missing, double energy)
     }
 }
 
+void intervalrow(importfile* file, int64_t time, int32_t missing, double energy) {
+    if (file->haveprevious == 0) {
+        placeinterval(file, time, 0, false, missing, energy);
+        return;
+    }
+    const int64_t step = time - file->previous;
+    if (file->deferred != 0) {
+        // The file's first step has none before it: the one after it stands in.
+        file->deferred = 0;
+        placeinterval(file, file->deferredtime, file->deferredstep,
+                      intervaldata(file, file->deferredstep, step), file->deferredmissing,
+                      file->deferredenergy);
+    } else if (file->previousstep == 0 && !intervaldata(file, step, 0) && step <= REGULARSTEP) {
+        // The file's first step, too long to be data by itself: the next one decides.
+        file->deferred = 1;
+        file->deferredtime = time;
+        file->deferredstep = step;
+        file->deferredmissing = missing;
+        file->deferredenergy = energy;
+        file->previousstep = step;
+        return;
+    }
+    const bool data = intervaldata(file, step, file->previousstep);
+    file->previousstep = step;
+    placeinterval(file, time, step, data, missing, energy);
+}
+
+// Counter energy since the last reading taken, unless a gap lies between.
+void counterstep(importfile* file, int64_t time, double energy) {
+    if (time - file->valuetime <= file->run->settings.maxgap) {
+        placeenergy(file, file->valuetime, time, energy);
+    }
+    file->valuetime = time;
+}
+
 void counterrow(importfile* file, int64_t time, double reading) {
     if (file->havevalue == 0) {
         file->havevalue = 1;
         file->value = reading;
+        file->lastreading = reading;
         file->valuetime = time;
+        return;
+    }
+    if (file->dropped != 0) {
+        file->dropped = 0;
+        if (reading < file->lastreading) {
+            // The counter did start again from 0: the drop's reading is its energy.
+            file->value = file->dropreading;
+            counterstep(file, file->droptime, file->dropreading);
+        }
+        // Else the drop was a misreading, passed over like a row without a value.
+    }
+    if (reading < file->value * 0.5) {
+        // A reset or one bad reading: the next reading tells which.
+        file->dropped = 1;
+        file->droptime = time;
+        file->dropreading = reading;
         return;
     }
     double energy = 0.0;
     if (reading >= file->value) {
         energy = reading - file->value;
         file->value = reading;
-    } else if (reading < file->value * 0.5) {
-        energy = reading; // a reset: the counter started again from 0
-        file->value = reading;
     }
-    if (time - file->valuetime <= file->run->settings.maxgap) {
-        placeenergy(file, file->valuetime, time, energy);
-    }
-    file->valuetime = time;
+    file->lastreading = reading;
+    counterstep(file, time, energy);
 }
 
 void powerrow(importfile* file, int64_t time, double power) {
@@ -178,6 +232,11 @@ void powerrow(importfile* file, int64_t time, double power) {
     file->havevalue = 1;
     file->value = power;
     file->valuetime = time;
+}
+
+void onlongrow(void* user, int64_t line) {
+    badrow(static_cast<importfile*>(user), line,
+           "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
 }
 
 void onrecord(void* user, const csvfeed& feed) {
@@ -232,9 +291,10 @@ void onrecord(void* user, const csvfeed& feed) {
         return;
     }
     // Room for the longest span this row can fill: its own step and a pending one before it,
-    // each at most the gap, a day either side for the standard-time offset.
+    // each at most the gap or an hour, a day either side for the standard-time offset.
     const int64_t offset = standardoffset(&file->zone, time);
-    if (!reservedays(&file->table, floordiv(time + offset - 2 * settings.maxgap, DAYSECONDS) - 1,
+    const int64_t reach = settings.maxgap > REGULARSTEP ? settings.maxgap : REGULARSTEP;
+    if (!reservedays(&file->table, floordiv(time + offset - 2 * reach, DAYSECONDS) - 1,
                      floordiv(time + offset, DAYSECONDS) + 1)) {
         badrow(file, line,
                "the time " + quoted(timetext) + " is more than " +
@@ -242,6 +302,9 @@ void onrecord(void* user, const csvfeed& feed) {
         return;
     }
     value *= settings.scale;
+    if (read == VALUE_OK) {
+        ++file->run->rows;
+    }
     if (settings.kind == IMPORTKIND_INTERVAL) {
         intervalrow(file, time, read == VALUE_MISSING ? 1 : 0, value);
     } else if (read == VALUE_OK && settings.kind == IMPORTKIND_COUNTER) {
@@ -265,7 +328,7 @@ void filebegin(importfile* file, importrun* run, const std::string& name) {
     file->name = name;
     file->table.maxdays = run->settings.maxdays;
     file->zone.zone = run->settings.zone;
-    csvbegin(&file->feed, run->settings.delimiter, onrecord, file);
+    csvbegin(&file->feed, run->settings.delimiter, onrecord, onlongrow, file);
 }
 
 int32_t filefeed(importfile* file, const uint8_t* data, size_t size) {
@@ -282,6 +345,13 @@ int32_t filefinish(importfile* file) {
     if (file->run->stopped != 0) {
         return -1;
     }
+    if (file->deferred != 0) {
+        // Two rows farther apart than --max-gap and nothing after them: a gap.
+        file->deferred = 0;
+        placeinterval(file, file->deferredtime, file->deferredstep, false, file->deferredmissing,
+                      file->deferredenergy);
+    }
+    // A counter's steep drop that no reading follows is left out: it may be a misreading.
     flushpending(file, file->laststep);
     if (!mergetable(&file->run->total, file->table)) {
         fatal(file, "the files together span more than " +

@@ -15,6 +15,7 @@ struct importrun {
     importsettings settings;
     slottable total;
     int64_t badrows = 0;
+    int64_t rows = 0;    // rows read with a time and a value
     int32_t stopped = 0; // a fatal error or, with --strict, a bad row: nothing is written
     std::string error;
 };
@@ -34,10 +35,20 @@ struct importfile {
     int32_t havevalue = 0; // counter: the reading's high; power: the last power (kW)
     double value = 0.0;
     int64_t valuetime = 0;
+    double lastreading = 0.0; // counter: the last reading taken
+    int32_t dropped = 0;      // counter: a steep drop the next reading shows a reset or not
+    int64_t droptime = 0;
+    double dropreading = 0.0;
     int32_t pending = 0; // interval: a row whose step is not known yet, and its energy
     int64_t pendingtime = 0;
     double pendingenergy = 0.0;
-    int64_t laststep = 0;
+    int64_t laststep = 0;     // interval: the last step that was data
+    int64_t previousstep = 0; // interval: the step that ended the last row
+    int32_t deferred = 0;     // interval: the file's second row, its step judged by the next
+    int64_t deferredtime = 0;
+    int64_t deferredstep = 0;
+    int32_t deferredmissing = 0;
+    double deferredenergy = 0.0;
 };
 
 void importbegin(importrun* run, const importsettings& settings);

@@ -7,8 +7,9 @@
 //                    [--time-format FORMAT] [--max-gap MINUTES] --out FOLDER FILE...
 //
 // How it reads:
-// - CSV through libcsv, streamed in blocks; memory grows with the days, not the rows. The
-//   delimiter is a tab if the first line holds one, else a semicolon if it holds one, else a
+// - Only regular files (not a device or a pipe). CSV through libcsv, streamed in blocks;
+//   memory grows with the days, not the rows. A UTF-8 byte-order mark at the start is dropped.
+//   The delimiter is a tab if the first line holds one, else a semicolon if it holds one, else a
 //   comma. Values take a point, or a comma when --decimal-comma is given or when the
 //   delimiter is not a comma and the value has one comma and no point. Columns are 1-based
 //   numbers or header names (case ignored); the defaults are 1 and 2. The first line is a
@@ -26,32 +27,41 @@
 //   that follows a gap, and a file's first row, cover one step: the next row's, or the step
 //   before the gap when the next row is also far. A counter (Wh or kWh) gives the difference of
 //   consecutive readings; a drop below half the highest reading so far is a reset (the counter
-//   counts again from 0: the new reading is the energy), a smaller drop is jitter (no energy
-//   until the counter passes its high again). Power (W or kW, default W) is integrated along
-//   the straight line between samples (trapezoid). Energy that straddles quarters is shared in
-//   proportion to time.
+//   counts again from 0: the new reading is the energy) only when the reading after it stays
+//   below the one before the drop; when it comes back up to it the drop was a misreading, passed
+//   over like a row without a value (and a drop at the end of a file is left out). A smaller drop
+//   is jitter (no energy until the counter passes its high again). Power (W or kW, default W)
+//   is integrated along the straight line between samples (trapezoid). Energy that straddles
+//   quarters is shared in proportion to time.
 // - Gaps: two rows farther apart than --max-gap (default 30 minutes) have a gap between them;
 //   its energy (a counter's difference, the power between the samples) is not placed
-//   anywhere. A row with no value (empty, "?", "unknown", "unavailable", "null", "nan") is a
-//   gap too: for interval energy the step it ends; counter and power rows around it are still
-//   joined if close enough. A quarter that data covers less than half of is written as "?";
-//   partly covered ones keep the energy measured. Days with no data between the first and the
-//   last are lines of "?".
+//   anywhere. Interval energy has one exception, for exports of a longer regular step: a step
+//   of up to an hour that is no longer than the step before it (for a file's first step, the
+//   one after it) is data too. So hourly rows fill their 4 quarters each, while in a
+//   15-minute file a hole longer than --max-gap stays a gap. A row with no value (empty, "?",
+//   "unknown", "unavailable", "null", "nan") is a gap too: for interval energy the step it
+//   ends; counter and power rows around it are still joined if close enough. A quarter that
+//   data covers less than half of is written as "?"; partly covered ones keep the energy
+//   measured. Days with no data between the first and the last are lines of "?". When nothing
+//   is left to write, the message suggests a longer --max-gap.
 // - Several files are read one after the other and merged quarter by quarter: quarters
 //   covered by two files together no more than fully are added (files that split a period);
 //   otherwise they overlap, and the file covering more of the quarter wins (the earlier on a
 //   tie), so a file given twice counts once. Within one file the rows must go forward.
 // - Bad rows (time or value unreadable, time not after the previous row's, a missing column,
-//   a negative counter, a time too far away) are reported as "FILE:LINE: problem" on stderr,
+//   a negative counter, a time too far away, a row longer than 64 KiB, which is skipped to
+//   the next line end) are reported as "FILE:LINE: problem" on stderr,
 //   the first 10 of them, and then counted; --strict stops at the first and writes nothing.
 // - Writing: an existing quodata.txt or quorvex.ini in --out is an error (before anything is
 //   read) unless --force. Both files go to temporary files in --out and are renamed when
 //   complete: a failed import leaves no log behind. The ini names the meter file given with
 //   --meter by its absolute path, after checking that it opens.
-// - Exit status: 0 written, 1 a data or file error, 2 a bad command line.
+// - Exit status: 0 written, 1 a data or file error (running out of memory too), 2 a bad
+//   command line.
 // - Progress: a line on stderr when it is a terminal and the inputs exceed 4 MiB.
 #include <CLI/CLI.hpp>
 #include <date/tz.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +72,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -127,29 +138,45 @@ bool columnok(const std::string& text) {
            std::atoi(text.c_str()) <= IMPORTMAXFIELDS;
 }
 
-// Reads one file in blocks into the run; false once the run has stopped.
+// Reads one file in blocks into the run; false once the run has stopped. Only a regular file
+// is read: a device or a pipe could go on without end (the open does not block on a FIFO).
 bool readfile(importrun* run, const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         run->stopped = 1;
         run->error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    const int statted = fstat(fd, &info);
+    if (statted != 0 || !S_ISREG(info.st_mode)) {
+        run->stopped = 1;
+        run->error = "cannot read " + path + ": " +
+                     (statted != 0 ? std::strerror(errno) : "it is not a regular file");
+        close(fd);
+        return false;
+    }
     auto file = std::make_unique<importfile>();
     filebegin(file.get(), run, path);
-    size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+    ssize_t got = 0;
+    while ((got = read(fd, block.data(), block.size())) != 0) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            if (run->stopped == 0) {
+                run->stopped = 1;
+                run->error = "cannot read " + path + ": " + std::strerror(errno);
+            }
+            break;
+        }
         importprogress.done += static_cast<int64_t>(got);
         showprogress(path);
-        if (filefeed(file.get(), block.data(), got) != 0) {
+        if (filefeed(file.get(), block.data(), static_cast<size_t>(got)) != 0) {
             break;
         }
     }
-    if (std::ferror(in) != 0 && run->stopped == 0) {
-        run->stopped = 1;
-        run->error = "cannot read " + path;
-    }
-    std::fclose(in);
+    close(fd);
     return filefinish(file.get()) == 0;
 }
 
@@ -180,9 +207,7 @@ int32_t writefiles(const std::string& folder, const std::string& log, const std:
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int32_t runimport(int argc, char** argv) {
     CLI::App app{"Writes a quodata.txt and a quorvex.ini from CSV exports of timestamped "
                  "readings.",
                  "quorvex-import"};
@@ -311,7 +336,14 @@ int main(int argc, char** argv) {
     int64_t first = 0;
     int64_t last = 0;
     if (!writtenspan(run->total, &first, &last)) {
-        return fail(EXITDATA, "no data to write; nothing written");
+        if (run->rows == 0) {
+            return fail(EXITDATA, "no data to write; nothing written");
+        }
+        return fail(EXITDATA, "no data to write from " + std::to_string(run->rows) +
+                                  " rows: rows farther apart than --max-gap (" +
+                                  std::to_string(maxgap) +
+                                  " minutes) have gaps between them, and a longer --max-gap "
+                                  "joins them; nothing written");
     }
     const int32_t status = writefiles(out, logtext(run->total, first, last), initext(meterpath));
     if (status == 0) {
@@ -319,4 +351,14 @@ int main(int argc, char** argv) {
                     (std::filesystem::path(out) / LOGNAME).c_str());
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runimport(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(EXITDATA, "out of memory; nothing written");
+    }
 }

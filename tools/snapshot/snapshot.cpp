@@ -9,6 +9,7 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/keyactions.h"
+#include "app/loadlog.h"
 #include "app/views.h"
 #include "draw/drawtarget.h"
 #include "platform/input/keycodes.h"
@@ -43,20 +44,7 @@ void addoptions(CLI::App& app, options* o) {
     app.set_version_flag("--version", version);
 }
 
-// The data file written over with a picture would be lost: refuse an --out that is the data
-// file itself, under whatever name.
-bool samefile(const char* a, const char* b) {
-    struct stat sa {};
-    struct stat sb {};
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 int32_t snapshot(const options& o) {
-    if (samefile(o.data.c_str(), o.out.c_str())) {
-        std::fprintf(stderr, "quorvex-snapshot: --out %s is the data file itself\n", o.out.c_str());
-        return 2;
-    }
     // Messages go to stderr, never to a window.
     if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
         return 1;
@@ -66,6 +54,13 @@ int32_t snapshot(const options& o) {
     char* arguments[] = {exe};
     if (appinit(1, arguments) != 0) {
         return 1;
+    }
+    // An input written over with a picture would be lost: refuse an --out that is the log, its
+    // settings file or its meter file, under whatever name.
+    if (const char* input = loadedinput(o.out.c_str())) {
+        std::fprintf(stderr, "quorvex-snapshot: --out %s is the input file %s; not writing it\n",
+                     o.out.c_str(), input);
+        return 2;
     }
     if (o.day >= daycount) {
         std::fprintf(stderr, "quorvex-snapshot: day %ld is beyond the last day %d\n", o.day,
