@@ -96,3 +96,11 @@ void sysreadfpu(sysfpustate* out);
 // Ends the process with status at once: stdio buffers are flushed, but no exit handlers or
 // destructors run and other threads are not waited for.
 [[noreturn]] void sysexitprocess(int32_t status);
+
+// Quit signals. After syswatchquitsignals, SIGINT and SIGTERM no longer end the process at
+// once: the signal is only recorded, and the program's loop, which asks sysquitsignal, ends
+// the way closing its window does. The handlers are installed without SA_RESTART, so a
+// blocking call returns early with EINTR. Calling it again changes nothing.
+void syswatchquitsignals();
+// The last quit signal caught (SIGINT or SIGTERM), or 0 when none came.
+int32_t sysquitsignal();
