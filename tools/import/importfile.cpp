@@ -2,22 +2,25 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
+#include "tools/import/integrate.h"
 #include "tools/import/numbers.h"
 
 namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
 constexpr size_t QUOTELENGTH = 40;
-constexpr int64_t REGULARSTEP = 3600; // the longest step of interval energy read without --max-gap
-
-int64_t floordiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+constexpr int64_t LEASTGAP = 1800;     // seconds: the default gap is never shorter
+constexpr int64_t MOSTGAP = 7 * 86400; // nor longer
+constexpr size_t MEDIANSAMPLE = 65536; // steps and values looked at for medians
+constexpr double COUNTERRATIO = 20.0;  // a counter's readings are this large against its steps
+constexpr int32_t SERIESCOLUMNS = 16;
 
 // Field text fit for a message: short, printable.
 std::string quoted(const std::string& text) {
@@ -31,8 +34,10 @@ std::string quoted(const std::string& text) {
 }
 
 void fatal(importfile* file, const std::string& message) {
-    file->run->stopped = 1;
-    file->run->error = file->name + ": " + message;
+    if (file->run->stopped == 0) {
+        file->run->stopped = 1;
+        file->run->error = file->name + ": " + message;
+    }
     file->feed.stop = 1;
 }
 
@@ -49,27 +54,57 @@ void badrow(importfile* file, int64_t line, const std::string& problem) {
     }
 }
 
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool samename(const std::string& header, const std::string& name) {
-    size_t a = 0;
-    size_t b = header.size();
-    while (a < b && (header[a] == ' ' || header[a] == '\t')) {
-        ++a;
-    }
-    while (b > a && (header[b - 1] == ' ' || header[b - 1] == '\t')) {
-        --b;
-    }
-    if (b - a != name.size()) {
+    const std::string_view text = trimmed(header);
+    if (text.size() != name.size()) {
         return false;
     }
     for (size_t i = 0; i < name.size(); ++i) {
-        const char x =
-            header[a + i] >= 'A' && header[a + i] <= 'Z' ? header[a + i] + 32 : header[a + i];
-        const char y = name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i];
-        if (x != y) {
+        if (lower(text[i]) != lower(name[i])) {
             return false;
         }
     }
     return true;
+}
+
+// '*' matches any run of characters; the rest matches itself, case and all.
+bool globmatch(std::string_view text, std::string_view pattern) {
+    size_t t = 0;
+    size_t p = 0;
+    size_t star = std::string_view::npos;
+    size_t resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
 }
 
 // A 1-based column number, or -1 when the text names a column.
@@ -82,238 +117,682 @@ int32_t columnnumber(const std::string& text) {
     return number >= 1 && number <= IMPORTMAXFIELDS ? number - 1 : -1;
 }
 
-int32_t readtime(const importfile* file, const std::string& text, stamp* time) {
-    const std::string& format = file->run->settings.timeformat;
-    return format.empty() ? parseisotime(text, time) : parseformattedtime(format, text, time);
+// The unit a header names (kWh, Wh, kW, W, as a word or in brackets), or empty.
+std::string headerunit(std::string_view header) {
+    const char* const units[] = {"kwh", "wh", "kw", "w"};
+    const char* const names[] = {"kWh", "Wh", "kW", "W"};
+    for (size_t u = 0; u < 4; ++u) {
+        const std::string_view unit = units[u];
+        for (size_t at = 0; at + unit.size() <= header.size(); ++at) {
+            bool same = true;
+            for (size_t i = 0; i < unit.size() && same; ++i) {
+                same = lower(header[at + i]) == unit[i];
+            }
+            const auto letter = [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            };
+            if (same && (at == 0 || !letter(header[at - 1])) &&
+                (at + unit.size() == header.size() || !letter(header[at + unit.size()]))) {
+                return names[u];
+            }
+        }
+    }
+    return "";
 }
 
-// The first record: a header when a column is chosen by name or its time does not read.
-// True when it was a header.
-bool takeheader(importfile* file, const csvfeed& feed) {
-    const importsettings& settings = file->run->settings;
-    file->timeindex = columnnumber(settings.timecolumn);
-    file->valueindex = columnnumber(settings.valuecolumn);
-    const int32_t stored = feed.count < IMPORTMAXFIELDS ? feed.count : IMPORTMAXFIELDS;
-    if (file->timeindex < 0 || file->valueindex < 0) {
-        for (int32_t i = 0; i < stored; ++i) {
-            const std::string& name = feed.fields[static_cast<size_t>(i)];
-            if (file->timeindex < 0 && samename(name, settings.timecolumn)) {
-                file->timeindex = i;
-            }
-            if (file->valueindex < 0 && samename(name, settings.valuecolumn)) {
-                file->valueindex = i;
-            }
+bool powerunit(const std::string& unit) {
+    return unit == "W" || unit == "kW";
+}
+
+const std::string* field(const std::string* fields, int32_t count, int32_t index) {
+    return index >= 0 && index < count ? &fields[index] : nullptr;
+}
+
+int32_t stored(int32_t count) {
+    return count < IMPORTMAXFIELDS ? count : IMPORTMAXFIELDS;
+}
+
+// The row's time text: the time column's, after the date column's when there is one.
+bool timetext(const importfile* file, const std::string* fields, int32_t count, std::string* out) {
+    const std::string* time = field(fields, count, file->timeindex);
+    if (time == nullptr) {
+        return false;
+    }
+    if (file->dateindex >= 0 && file->wide == 0) {
+        const std::string* day = field(fields, count, file->dateindex);
+        if (day == nullptr) {
+            return false;
         }
-        if (file->timeindex < 0 || file->valueindex < 0) {
-            const std::string& missing =
-                file->timeindex < 0 ? settings.timecolumn : settings.valuecolumn;
-            fatal(file, "the first line has no column named " + quoted(missing));
-        }
+        *out = std::string(trimmed(*day)) + " " + std::string(trimmed(*time));
         return true;
     }
+    *out = *time;
+    return true;
+}
+
+int32_t readtime(const importfile* file, const std::string& text, stamp* time) {
+    const std::string& format = file->run->settings.timeformat;
+    return !format.empty() ? parseformattedtime(format, text, time)
+                           : parsetimeform(file->form, text, time);
+}
+
+bool anyform(const importfile* file, const std::string& text) {
     stamp time;
-    return file->timeindex >= stored ||
-           readtime(file, feed.fields[static_cast<size_t>(file->timeindex)], &time) != TIME_OK;
-}
-
-// Energy over (start, end] in UTC seconds, placed in the zone's standard time.
-void placeenergy(importfile* file, int64_t start, int64_t end, double energy) {
-    const int64_t offset = standardoffset(&file->zone, end);
-    spreadenergy(&file->table, start + offset, end + offset, energy);
-}
-
-void flushpending(importfile* file, int64_t step) {
-    if (file->pending != 0 && step > 0) {
-        placeenergy(file, file->pendingtime - step, file->pendingtime, file->pendingenergy);
+    if (!file->run->settings.timeformat.empty()) {
+        return parseformattedtime(file->run->settings.timeformat, text, &time) == TIME_OK;
     }
-    file->pending = 0;
-}
-
-// A step of interval energy is data (the row's energy covers it) when it is no longer than
-// --max-gap, or no longer than an hour and than the step before it: a file of hourly rows is
-// read as such, while a step longer than the one before it, or than an hour, is a gap.
-bool intervaldata(const importfile* file, int64_t step, int64_t before) {
-    return step <= file->run->settings.maxgap || (step <= REGULARSTEP && step <= before);
-}
-
-void placeinterval(importfile* file, int64_t time, int64_t step, bool data, int32_t missing,
-                   double energy) {
-    if (file->pending != 0) {
-        flushpending(file, data ? step : file->laststep);
-    }
-    if (data) {
-        file->laststep = step;
-    }
-    if (missing != 0) {
-        return;
-    }
-    if (data) {
-        placeenergy(file, time - step, time, energy);
-    } else {
-        file->pending = 1;
-        file->pendingtime = time;
-        file->pendingenergy = energy;
-    }
-}
-
-void intervalrow(importfile* file, int64_t time, int32_t missing, double energy) {
-    if (file->haveprevious == 0) {
-        placeinterval(file, time, 0, false, missing, energy);
-        return;
-    }
-    const int64_t step = time - file->previous;
-    if (file->deferred != 0) {
-        // The file's first step has none before it: the one after it stands in.
-        file->deferred = 0;
-        placeinterval(file, file->deferredtime, file->deferredstep,
-                      intervaldata(file, file->deferredstep, step), file->deferredmissing,
-                      file->deferredenergy);
-    } else if (file->previousstep == 0 && !intervaldata(file, step, 0) && step <= REGULARSTEP) {
-        // The file's first step, too long to be data by itself: the next one decides.
-        file->deferred = 1;
-        file->deferredtime = time;
-        file->deferredstep = step;
-        file->deferredmissing = missing;
-        file->deferredenergy = energy;
-        file->previousstep = step;
-        return;
-    }
-    const bool data = intervaldata(file, step, file->previousstep);
-    file->previousstep = step;
-    placeinterval(file, time, step, data, missing, energy);
-}
-
-// Counter energy since the last reading taken, unless a gap lies between.
-void counterstep(importfile* file, int64_t time, double energy) {
-    if (time - file->valuetime <= file->run->settings.maxgap) {
-        placeenergy(file, file->valuetime, time, energy);
-    }
-    file->valuetime = time;
-}
-
-void counterrow(importfile* file, int64_t time, double reading) {
-    if (file->havevalue == 0) {
-        file->havevalue = 1;
-        file->value = reading;
-        file->lastreading = reading;
-        file->valuetime = time;
-        return;
-    }
-    if (file->dropped != 0) {
-        file->dropped = 0;
-        if (reading < file->lastreading) {
-            // The counter did start again from 0: the drop's reading is its energy.
-            file->value = file->dropreading;
-            counterstep(file, file->droptime, file->dropreading);
+    for (int32_t form = 0; form < TIMEFORMS; ++form) {
+        if (parsetimeform(form, text, &time) == TIME_OK) {
+            return true;
         }
-        // Else the drop was a misreading, passed over like a row without a value.
     }
-    if (reading < file->value * 0.5) {
-        // A reset or one bad reading: the next reading tells which.
-        file->dropped = 1;
-        file->droptime = time;
-        file->dropreading = reading;
-        return;
-    }
-    double energy = 0.0;
-    if (reading >= file->value) {
-        energy = reading - file->value;
-        file->value = reading;
-    }
-    file->lastreading = reading;
-    counterstep(file, time, energy);
+    return false;
 }
 
-void powerrow(importfile* file, int64_t time, double power) {
-    if (file->havevalue != 0 && time - file->valuetime <= file->run->settings.maxgap) {
-        const int64_t offset = standardoffset(&file->zone, time);
-        spreadpower(&file->table, file->valuetime + offset, time + offset, file->value, power);
+int32_t readvalue(const importfile* file, const std::string& text, double* value) {
+    const importsettings& settings = file->run->settings;
+    if (settings.emptyzero != 0 && trimmed(text).empty()) {
+        *value = 0.0;
+        return VALUE_OK;
     }
-    file->havevalue = 1;
-    file->value = power;
-    file->valuetime = time;
+    return parsevalue(text, settings.decimalcomma, file->feed.delimiter == ',' ? 1 : 0, value);
+}
+
+bool resolve(const std::string& column, const std::vector<std::string>* header, int32_t* index) {
+    *index = columnnumber(column);
+    if (*index >= 0) {
+        return true;
+    }
+    if (header == nullptr) {
+        return false;
+    }
+    for (size_t i = 0; i < header->size() && i < IMPORTMAXFIELDS; ++i) {
+        if (samename((*header)[i], column)) {
+            *index = static_cast<int32_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Resolves every column against a header (nullptr: by numbers only); the first missing name.
+bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing) {
+    const importsettings& settings = file->run->settings;
+    bool ok = true;
+    const auto one = [&](const std::string& column, int32_t* index) {
+        if (ok && !resolve(column, header, index)) {
+            ok = false;
+            *missing = column;
+        }
+    };
+    one(settings.timecolumn, &file->timeindex);
+    file->dateindex = -1;
+    if (!settings.datecolumn.empty()) {
+        one(settings.datecolumn, &file->dateindex);
+    }
+    for (int32_t v = 0; v < settings.values; ++v) {
+        one(settings.valuecolumns[static_cast<size_t>(v)],
+            &file->valueindex[static_cast<size_t>(v)]);
+    }
+    for (int32_t w = 0; w < settings.wherecount; ++w) {
+        one(settings.wheres[static_cast<size_t>(w)].column,
+            &file->whereindex[static_cast<size_t>(w)]);
+    }
+    return ok;
+}
+
+bool named(const importsettings& settings) {
+    bool any = columnnumber(settings.timecolumn) < 0 ||
+               (!settings.datecolumn.empty() && columnnumber(settings.datecolumn) < 0);
+    for (int32_t v = 0; v < settings.values; ++v) {
+        any = any || columnnumber(settings.valuecolumns[static_cast<size_t>(v)]) < 0;
+    }
+    for (int32_t w = 0; w < settings.wherecount; ++w) {
+        any = any || columnnumber(settings.wheres[static_cast<size_t>(w)].column) < 0;
+    }
+    return any;
+}
+
+// Values that follow a day's date in a wide row: a count of numbers (or empty fields) right
+// after it, which must be one of a day's counts of intervals.
+int32_t widecount(const importfile* file, const std::vector<std::string>& row) {
+    int32_t count = 0;
+    for (size_t i = static_cast<size_t>(file->timeindex) + 1; i < row.size(); ++i) {
+        double value = 0.0;
+        const int32_t read = parsevalue(row[i], file->run->settings.decimalcomma,
+                                        file->feed.delimiter == ',', &value);
+        if (read != VALUE_OK && read != VALUE_MISSING) {
+            break;
+        }
+        ++count;
+    }
+    return count == 24 || count == 48 || count == 96 || count == 288 ? count : 0;
+}
+
+void settleunit(importfile* file, const std::string& fromheader) {
+    const importsettings& settings = file->run->settings;
+    std::string unit = settings.unit.empty() ? fromheader : settings.unit;
+    const bool fits = unit.empty() || settings.kind == IMPORTKIND_AUTO ||
+                      powerunit(unit) == (settings.kind == IMPORTKIND_POWER);
+    if (unit.empty() || !fits) {
+        unit = settings.kind == IMPORTKIND_POWER ? "W" : "kWh";
+        file->run->report.unitguessed = 1;
+    } else {
+        file->run->report.unitguessed = 0;
+    }
+    file->run->report.unit =
+        unit + (settings.unit.empty()
+                    ? (fromheader.empty() || !fits ? " (assumed; --unit sets it)"
+                                                   : " (from the header; --unit sets it)")
+                    : " (--unit)");
+    file->unitpower = powerunit(unit) ? 1 : 0;
+    file->scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
+}
+
+void datarow(importfile* file, const std::string* fields, int32_t count, int64_t line);
+
+// The header, the preamble before it and the layout, from the first records.
+void decide(importfile* file) {
+    const importsettings& settings = file->run->settings;
+    file->decided = 1;
+    const int32_t samples = static_cast<int32_t>(file->sample.size());
+    std::string missing;
+    int32_t first = -1;  // sample index of the first data row
+    int32_t header = -1; // and of the header
+    if (named(settings)) {
+        for (int32_t i = 0; i < samples && header < 0; ++i) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing)) {
+                header = i;
+            }
+        }
+        if (header < 0) {
+            resolveall(file, &file->sample.front(), &missing);
+            fatal(file, "no line among the first " + std::to_string(samples) +
+                            " has a column named " + quoted(missing));
+            return;
+        }
+        first = header + 1;
+    } else {
+        resolveall(file, nullptr, &missing);
+        for (int32_t i = 0; i < samples && first < 0; ++i) {
+            const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
+            std::string text;
+            if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &text) &&
+                anyform(file, text)) {
+                first = i;
+            }
+        }
+        if (first < 0) {
+            fatal(file, "no line among the first " + std::to_string(samples) +
+                            " has a time in column " + settings.timecolumn +
+                            " (--time chooses the column, --time-format its form)");
+            return;
+        }
+        header = first - 1;
+    }
+    file->firstdata = first + 1;
+    if (first < samples && settings.layout != LAYOUT_LONG) {
+        const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
+        timedetect day;
+        detecttime(&day, row[static_cast<size_t>(file->timeindex) < row.size()
+                                 ? static_cast<size_t>(file->timeindex)
+                                 : 0]);
+        const int32_t count = widecount(file, row);
+        if (count > 0 && (settings.layout == LAYOUT_WIDE || day.clock == 0)) {
+            file->wide = count;
+        } else if (settings.layout == LAYOUT_WIDE) {
+            fatal(file, "--layout wide: line " +
+                            std::to_string(file->samplelines[static_cast<size_t>(first)]) +
+                            " is not a date followed by 24, 48, 96 or 288 values");
+            return;
+        }
+    }
+    std::string unit;
+    if (header >= 0 && file->wide == 0) {
+        const std::vector<std::string>& names = file->sample[static_cast<size_t>(header)];
+        const size_t v = static_cast<size_t>(file->valueindex[0]);
+        unit = v < names.size() ? headerunit(names[v]) : "";
+    }
+    settleunit(file, unit);
+}
+
+// Adds a text column's value to those seen, to tell series apart.
+void noteseries(importfile* file, const std::string* fields, int32_t count) {
+    const int32_t columns = count < SERIESCOLUMNS ? count : SERIESCOLUMNS;
+    for (int32_t c = 0; c < columns; ++c) {
+        if (c == file->timeindex || c == file->dateindex ||
+            file->toomany[static_cast<size_t>(c)] != 0) {
+            continue;
+        }
+        bool isvalue = false;
+        for (int32_t v = 0; v < file->run->settings.values; ++v) {
+            isvalue = isvalue || file->valueindex[static_cast<size_t>(v)] == c;
+        }
+        double number = 0.0;
+        if (isvalue || parsevalue(fields[c], 0, 0, &number) != VALUE_UNREADABLE) {
+            continue;
+        }
+        std::vector<std::string>& seen = file->distinct[static_cast<size_t>(c)];
+        if (std::find(seen.begin(), seen.end(), fields[c]) == seen.end()) {
+            if (static_cast<int32_t>(seen.size()) >= IMPORTMAXSERIES) {
+                file->toomany[static_cast<size_t>(c)] = 1;
+            } else {
+                seen.push_back(fields[c]);
+            }
+        }
+    }
+}
+
+uint8_t seriesof(const importfile* file, const std::string* fields, int32_t count) {
+    if (file->seriesindex < 0 || file->seriesindex >= count) {
+        return 0;
+    }
+    const std::vector<std::string>& seen = file->distinct[static_cast<size_t>(file->seriesindex)];
+    const auto at = std::find(seen.begin(), seen.end(), fields[file->seriesindex]);
+    return static_cast<uint8_t>(at - seen.begin());
+}
+
+void addrecord(importfile* file, const importrecord& record) {
+    file->rows.push_back(record);
+}
+
+// One wide row: a day's date and its intervals of step seconds from the wall clock's 00:00.
+void widerow(importfile* file, const stamp& day, const std::string* values, int32_t count,
+             int64_t step, double scale, int32_t allmissing, int64_t line) {
+    for (int32_t i = 0; i < count; ++i) {
+        double value = 0.0;
+        int32_t read = allmissing != 0 ? VALUE_MISSING : readvalue(file, values[i], &value);
+        if (read == VALUE_UNREADABLE || read == VALUE_TOOLARGE) {
+            badrow(file, line,
+                   "cannot read the value " + quoted(values[i]) + " of interval " +
+                       std::to_string(i + 1));
+            continue;
+        }
+        stamp start = day;
+        start.local = day.local + i * step;
+        stamp end = start;
+        end.local += step;
+        int64_t from = 0;
+        int64_t to = 0;
+        int32_t ambiguous = 0;
+        int32_t exists = stamptoutc(&file->inzone, start, 0, &from, &ambiguous) == TIME_OK;
+        if (exists != 0 && stamptoutc(&file->inzone, end, 0, &to, &ambiguous) != TIME_OK) {
+            // An interval ending as the spring change begins ends a second after its last.
+            --end.local;
+            exists = stamptoutc(&file->inzone, end, 0, &to, &ambiguous) == TIME_OK;
+            ++to;
+        }
+        if (exists == 0) {
+            // The hour the spring change skips: only nothing may be written there.
+            if (read == VALUE_OK && value != 0.0) {
+                badrow(file, line,
+                       "interval " + std::to_string(i + 1) +
+                           " lies in the hour the clock skips, yet holds " + quoted(values[i]));
+            }
+            continue;
+        }
+        if (to <= from || to - from > std::numeric_limits<uint16_t>::max()) {
+            continue;
+        }
+        importrecord record;
+        record.time = to;
+        record.span = static_cast<uint16_t>(to - from);
+        record.value = value * scale;
+        record.missing = read == VALUE_OK ? 0 : 1;
+        record.line = static_cast<uint32_t>(line);
+        if (read == VALUE_OK) {
+            ++file->run->rows;
+        }
+        addrecord(file, record);
+    }
+}
+
+void longrow(importfile* file, const std::string* fields, int32_t count, int64_t line) {
+    std::string text;
+    timetext(file, fields, count, &text);
+    stamp written;
+    if (readtime(file, text, &written) != TIME_OK) {
+        badrow(file, line, "cannot read the time " + quoted(text));
+        return;
+    }
+    double total = 0.0;
+    int32_t missing = 0;
+    for (int32_t v = 0; v < file->run->settings.values; ++v) {
+        const std::string& valuetext = fields[file->valueindex[static_cast<size_t>(v)]];
+        double value = 0.0;
+        const int32_t read = readvalue(file, valuetext, &value);
+        if (read == VALUE_UNREADABLE || read == VALUE_TOOLARGE) {
+            badrow(file, line,
+                   std::string(read == VALUE_TOOLARGE ? "value out of range "
+                                                      : "cannot read the value ") +
+                       quoted(valuetext));
+            return;
+        }
+        if (read == VALUE_MISSING) {
+            missing = 1;
+        }
+        if (file->run->report.decimal.empty() && read == VALUE_OK &&
+            valuetext.find_first_of(".,") != std::string::npos) {
+            file->run->report.decimal =
+                valuetext.find(',') != std::string::npos ? "comma" : "point";
+        }
+        total += value;
+    }
+    const uint8_t series = seriesof(file, fields, count);
+    int64_t time = 0;
+    int32_t ambiguous = 0;
+    int32_t later = 0;
+    if (written.hasoffset == 0 && file->inzone.zone != nullptr) {
+        // The first row of a wall time the autumn change repeats is its first pass, the second
+        // its second, in whatever order the rows come.
+        if (stamptoutc(&file->inzone, written, 0, &time, &ambiguous) == TIME_OK && ambiguous != 0) {
+            const int64_t key = written.local * 32 + series;
+            later = file->repeatedwall[key]++ % 2;
+        }
+    }
+    if (stamptoutc(&file->inzone, written, later, &time, &ambiguous) != TIME_OK) {
+        const date::time_zone* zone = file->run->settings.inputzone;
+        badrow(file, line,
+               "the time " + quoted(text) + " does not exist in " +
+                   (zone != nullptr ? zone->name() : "UTC"));
+        return;
+    }
+    if (file->run->settings.kind == IMPORTKIND_COUNTER && missing == 0 && total < 0.0) {
+        badrow(file, line, "negative counter reading");
+        return;
+    }
+    importrecord record;
+    record.time = time;
+    record.value = total * file->scale;
+    record.missing = static_cast<uint8_t>(missing);
+    record.series = series;
+    record.line = static_cast<uint32_t>(line);
+    if (missing == 0) {
+        ++file->run->rows;
+    }
+    addrecord(file, record);
+}
+
+void datarow(importfile* file, const std::string* fields, int32_t count, int64_t line) {
+    const importsettings& settings = file->run->settings;
+    for (int32_t w = 0; w < settings.wherecount; ++w) {
+        const std::string* text = field(fields, count, file->whereindex[static_cast<size_t>(w)]);
+        if (text == nullptr || !globmatch(*text, settings.wheres[static_cast<size_t>(w)].pattern)) {
+            file->run->report.skipped += file->pass == 2 ? 1 : 0;
+            return;
+        }
+    }
+    if (file->pass == 1) {
+        ++file->datarows;
+        std::string text;
+        if (timetext(file, fields, count, &text)) {
+            detecttime(&file->detect, text);
+        }
+        noteseries(file, fields, count);
+        return;
+    }
+    ++file->run->datarows;
+    int32_t need = file->timeindex > file->dateindex ? file->timeindex : file->dateindex;
+    for (int32_t v = 0; v < settings.values; ++v) {
+        need = std::max(need, file->valueindex[static_cast<size_t>(v)]);
+    }
+    if (file->wide != 0) {
+        need = file->timeindex + file->wide;
+    }
+    if (need >= count) {
+        badrow(file, line, "no column " + std::to_string(need + 1));
+        return;
+    }
+    if (file->wide == 0) {
+        longrow(file, fields, count, line);
+        return;
+    }
+    stamp day;
+    if (readtime(file, fields[file->timeindex], &day) != TIME_OK) {
+        badrow(file, line, "cannot read the date " + quoted(fields[file->timeindex]));
+        return;
+    }
+    widerow(file, day, fields + file->timeindex + 1, file->wide, DAYSECONDS / file->wide,
+            file->scale, 0, line);
+}
+
+// NEM12: 200 opens a meter's channel (its suffix, unit and interval length), 300 is a day of
+// it; the other records carry nothing to read.
+void nem12record(importfile* file, const csvfeed& feed) {
+    const int32_t count = stored(feed.count);
+    const std::string* fields = feed.fields.data();
+    const std::string type(trimmed(fields[0]));
+    if (type == "200") {
+        const std::string suffix = count > 4 ? std::string(trimmed(fields[4])) : "";
+        if (file->pass == 1) {
+            if (std::find(file->channels.begin(), file->channels.end(), suffix) ==
+                    file->channels.end() &&
+                file->channels.size() < IMPORTMAXSERIES) {
+                file->channels.push_back(suffix);
+            }
+            return;
+        }
+        file->inchannel = suffix == file->channel ? 1 : 0;
+        if (file->inchannel == 0) {
+            ++file->run->report.skipped;
+            return;
+        }
+        const int32_t minutes = count > 8 ? std::atoi(fields[8].c_str()) : 0;
+        std::string unit;
+        for (char c : std::string(trimmed(count > 7 ? fields[7] : ""))) {
+            unit += lower(c);
+        }
+        if ((minutes != 5 && minutes != 15 && minutes != 30) ||
+            (unit != "kwh" && unit != "wh" && unit != "mwh")) {
+            fatal(file, "line " + std::to_string(feed.recordline) + ": channel " + suffix +
+                            " is not energy (kWh, Wh or MWh) at 5, 15 or 30 minutes");
+            return;
+        }
+        file->intervalminutes = minutes;
+        file->scale = unit == "wh" ? 0.001 : unit == "mwh" ? 1000.0 : 1.0;
+        return;
+    }
+    if (file->pass == 1) {
+        return;
+    }
+    if (type != "300" || file->inchannel == 0) {
+        ++file->run->report.skipped;
+        return;
+    }
+    ++file->run->datarows;
+    const int32_t values = 1440 / file->intervalminutes;
+    stamp day;
+    if (count < 2 + values || parsetimeform(TIMEFORM_COMPACT, fields[1], &day) != TIME_OK) {
+        badrow(file, feed.recordline,
+               count < 2 + values ? "a 300 record without " + std::to_string(values) + " values"
+                                  : "cannot read the date " + quoted(fields[1]));
+        return;
+    }
+    const int32_t nulled = count > 2 + values && !fields[2 + values].empty() &&
+                           lower(trimmed(fields[2 + values]).front()) == 'n';
+    widerow(file, day, fields + 2, values, file->intervalminutes * 60, file->scale, nulled,
+            feed.recordline);
 }
 
 void onlongrow(void* user, int64_t line) {
-    badrow(static_cast<importfile*>(user), line,
-           "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
+    importfile* file = static_cast<importfile*>(user);
+    if (file->pass == 2) {
+        ++file->run->datarows;
+        badrow(file, line,
+               "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
+    }
+}
+
+void replaysample(importfile* file) {
+    for (size_t i = static_cast<size_t>(file->firstdata - 1); i < file->sample.size(); ++i) {
+        datarow(file, file->sample[i].data(), static_cast<int32_t>(file->sample[i].size()),
+                file->samplelines[i]);
+    }
+    file->sample.clear();
+    file->samplelines.clear();
 }
 
 void onrecord(void* user, const csvfeed& feed) {
     importfile* file = static_cast<importfile*>(user);
-    const importsettings& settings = file->run->settings;
     ++file->records;
-    if (file->records == 1 && takeheader(file, feed)) {
+    const int32_t count = stored(feed.count);
+    if (file->records == 1 && file->pass == 1 && count >= 2 && trimmed(feed.fields[0]) == "100" &&
+        trimmed(feed.fields[1]).substr(0, 5) == "NEM12") {
+        file->nem12 = 1;
+        file->wide = 1;
+    }
+    if (file->pass == 2) {
+        ++file->run->report.read;
+    }
+    if (file->nem12 != 0) {
+        nem12record(file, feed);
         return;
     }
-    const int64_t line = feed.recordline;
-    const int32_t stored = feed.count < IMPORTMAXFIELDS ? feed.count : IMPORTMAXFIELDS;
-    if (file->timeindex >= stored || file->valueindex >= stored) {
-        badrow(file, line,
-               "no column " + std::to_string(1 + (file->timeindex >= stored ? file->timeindex
-                                                                            : file->valueindex)));
+    if (file->decided == 0) {
+        file->sample.emplace_back(feed.fields.begin(), feed.fields.begin() + count);
+        file->samplelines.push_back(feed.recordline);
+        if (static_cast<int32_t>(file->sample.size()) == IMPORTSAMPLE) {
+            decide(file);
+            if (file->run->stopped == 0) {
+                replaysample(file);
+            }
+        }
         return;
     }
-    const std::string& timetext = feed.fields[static_cast<size_t>(file->timeindex)];
-    const std::string& valuetext = feed.fields[static_cast<size_t>(file->valueindex)];
-    stamp written;
-    if (readtime(file, timetext, &written) != TIME_OK) {
-        badrow(file, line, "cannot read the time " + quoted(timetext));
+    if (file->records < file->firstdata) {
+        ++file->run->report.skipped;
         return;
     }
-    int64_t time = 0;
-    const int64_t after =
-        file->haveprevious != 0 ? file->previous : std::numeric_limits<int64_t>::min();
-    if (stamptoutc(&file->zone, written, after, &time) != TIME_OK) {
-        badrow(file, line,
-               "the time " + quoted(timetext) + " does not exist in " +
-                   (settings.zone != nullptr ? settings.zone->name() : "UTC"));
+    datarow(file, feed.fields.data(), count, feed.recordline);
+}
+
+int64_t median(std::vector<int64_t>* values) {
+    if (values->empty()) {
+        return 0;
+    }
+    auto middle = values->begin() + static_cast<std::ptrdiff_t>((values->size() - 1) / 2);
+    std::nth_element(values->begin(), middle, values->end());
+    return *middle;
+}
+
+// The median step between the rows that are not wide intervals.
+int64_t medianstep(const std::vector<importrecord>& rows) {
+    std::vector<int64_t> steps;
+    const size_t stride = rows.size() / MEDIANSAMPLE + 1;
+    for (size_t i = stride; i < rows.size(); i += stride) {
+        if (rows[i].span == 0 && rows[i - 1].span == 0 && rows[i].time > rows[i - 1].time) {
+            steps.push_back(rows[i].time - rows[i - 1].time);
+        }
+    }
+    return median(&steps);
+}
+
+// Whether values read as interval energy rise like a counter's: they rarely fall, and are
+// large against their steps.
+bool countlike(const std::vector<importrecord>& rows) {
+    int64_t rises = 0;
+    int64_t falls = 0;
+    std::vector<int64_t> values;
+    std::vector<int64_t> steps;
+    const double* previous = nullptr;
+    const size_t stride = rows.size() / MEDIANSAMPLE + 1;
+    size_t index = 0;
+    for (const importrecord& row : rows) {
+        if (row.missing != 0 || row.span != 0) {
+            continue;
+        }
+        if (previous != nullptr) {
+            rises += row.value > *previous;
+            falls += row.value < *previous;
+            if (row.value > *previous && index % stride == 0) {
+                steps.push_back(static_cast<int64_t>((row.value - *previous) * 1e6));
+            }
+        }
+        if (index++ % stride == 0) {
+            values.push_back(static_cast<int64_t>(std::fabs(row.value) * 1e6));
+        }
+        previous = &row.value;
+    }
+    if (values.size() < 4 || rises == 0 || falls * 50 > rises + falls) {
+        return false;
+    }
+    const int64_t step = median(&steps);
+    return static_cast<double>(median(&values)) > COUNTERRATIO * static_cast<double>(step);
+}
+
+const char* kindname(int32_t kind) {
+    return kind == IMPORTKIND_COUNTER ? "counter" : kind == IMPORTKIND_POWER ? "power" : "interval";
+}
+
+// Orders the rows by instant, refuses interleaved series, drops exact repeats and makes
+// different values for one instant bad rows.
+void orderrows(importfile* file) {
+    std::vector<importrecord>& rows = file->rows;
+    const auto before = [](const importrecord& a, const importrecord& b) {
+        return a.time != b.time       ? a.time < b.time
+               : a.series != b.series ? a.series < b.series
+                                      : a.line < b.line;
+    };
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) {
+        std::sort(rows.begin(), rows.end(), before);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1;
+        bool differ = false;
+        while (end < rows.size() && rows[end].time == rows[i].time) {
+            if (rows[end].series != rows[i].series && file->seriesindex >= 0) {
+                const std::vector<std::string>& seen =
+                    file->distinct[static_cast<size_t>(file->seriesindex)];
+                std::string list;
+                for (const std::string& value : seen) {
+                    list += (list.empty() ? "" : ", ") + quoted(value);
+                }
+                fatal(file, "the rows hold several series, told apart by column " +
+                                std::to_string(file->seriesindex + 1) + ": " + list +
+                                "; choose one with --where " +
+                                std::to_string(file->seriesindex + 1) + "=VALUE");
+                return;
+            }
+            differ = differ || rows[end].value != rows[i].value ||
+                     rows[end].missing != rows[i].missing || rows[end].span != rows[i].span;
+            ++end;
+        }
+        if (differ) {
+            for (size_t j = i; j < end; ++j) {
+                badrow(file, rows[j].line, "another row gives the same time a different value");
+            }
+        } else {
+            file->run->report.repeated += static_cast<int64_t>(end - i - 1);
+            file->run->datarows -= static_cast<int64_t>(end - i - 1);
+            rows[kept++] = rows[i];
+        }
+        i = end;
+    }
+    rows.resize(kept);
+}
+
+// Rows farther from the file's middle instant than half the days a log may span are bad: one
+// wrong year must not stop the rest.
+void dropfarrows(importfile* file, int64_t maxgap) {
+    std::vector<importrecord>& rows = file->rows;
+    if (rows.empty()) {
         return;
     }
-    if (file->haveprevious != 0 && time <= file->previous) {
-        badrow(file, line,
-               std::string(time == file->previous ? "the time repeats " : "the time goes back ") +
-                   quoted(timetext));
-        return;
+    const int64_t middle = rows[rows.size() / 2].time;
+    const int64_t margin = 2 * std::max<int64_t>(maxgap, 7200) + 3 * DAYSECONDS;
+    const int64_t reach = (file->run->settings.maxdays * DAYSECONDS - margin) / 2;
+    size_t kept = 0;
+    for (const importrecord& row : rows) {
+        if (row.time < middle - reach || row.time > middle + reach) {
+            badrow(file, row.line,
+                   "the time is more than " + std::to_string(reach / DAYSECONDS) +
+                       " days from the middle of the file's rows");
+        } else {
+            rows[kept++] = row;
+        }
     }
-    double value = 0.0;
-    const int32_t read =
-        parsevalue(valuetext, settings.decimalcomma, feed.delimiter == ',' ? 1 : 0, &value);
-    if (read == VALUE_UNREADABLE || read == VALUE_TOOLARGE) {
-        badrow(
-            file, line,
-            std::string(read == VALUE_TOOLARGE ? "value out of range " : "cannot read the value ") +
-                quoted(valuetext));
-        return;
-    }
-    if (settings.kind == IMPORTKIND_COUNTER && read == VALUE_OK && value < 0.0) {
-        badrow(file, line, "negative counter reading " + quoted(valuetext));
-        return;
-    }
-    // Room for the longest span this row can fill: its own step and a pending one before it,
-    // each at most the gap or an hour, a day either side for the standard-time offset.
-    const int64_t offset = standardoffset(&file->zone, time);
-    const int64_t reach = settings.maxgap > REGULARSTEP ? settings.maxgap : REGULARSTEP;
-    if (!reservedays(&file->table, floordiv(time + offset - 2 * reach, DAYSECONDS) - 1,
-                     floordiv(time + offset, DAYSECONDS) + 1)) {
-        badrow(file, line,
-               "the time " + quoted(timetext) + " is more than " +
-                   std::to_string(settings.maxdays) + " days from the other rows");
-        return;
-    }
-    value *= settings.scale;
-    if (read == VALUE_OK) {
-        ++file->run->rows;
-    }
-    if (settings.kind == IMPORTKIND_INTERVAL) {
-        intervalrow(file, time, read == VALUE_MISSING ? 1 : 0, value);
-    } else if (read == VALUE_OK && settings.kind == IMPORTKIND_COUNTER) {
-        counterrow(file, time, value);
-    } else if (read == VALUE_OK) {
-        powerrow(file, time, value);
-    }
-    file->haveprevious = 1;
-    file->previous = time;
+    rows.resize(kept);
 }
 
 } // namespace
@@ -328,6 +807,7 @@ void filebegin(importfile* file, importrun* run, const std::string& name) {
     file->name = name;
     file->table.maxdays = run->settings.maxdays;
     file->zone.zone = run->settings.zone;
+    file->inzone.zone = run->settings.inputzone;
     csvbegin(&file->feed, run->settings.delimiter, onrecord, onlongrow, file);
 }
 
@@ -338,24 +818,160 @@ int32_t filefeed(importfile* file, const uint8_t* data, size_t size) {
     return file->run->stopped != 0 ? -1 : 0;
 }
 
-int32_t filefinish(importfile* file) {
-    if (csvend(&file->feed) != 0 && file->run->stopped == 0) {
+int32_t filerewind(importfile* file) {
+    importrun* run = file->run;
+    const importsettings& settings = run->settings;
+    if (csvend(&file->feed) != 0 && run->stopped == 0) {
         fatal(file, "out of memory reading the CSV");
     }
-    if (file->run->stopped != 0) {
+    if (run->stopped == 0 && file->nem12 == 0 && file->decided == 0) {
+        if (file->sample.empty()) {
+            fatal(file, "no data");
+        } else {
+            decide(file);
+            if (run->stopped == 0) {
+                replaysample(file);
+            }
+        }
+    }
+    if (run->stopped != 0) {
         return -1;
     }
-    if (file->deferred != 0) {
-        // Two rows farther apart than --max-gap and nothing after them: a gap.
-        file->deferred = 0;
-        placeinterval(file, file->deferredtime, file->deferredstep, false, file->deferredmissing,
-                      file->deferredenergy);
+    importreport& report = run->report;
+    const char delimiter = file->feed.delimiter;
+    report.delimiter = delimiter == '\t' ? "tab" : delimiter == ';' ? "semicolon" : "comma";
+    if (file->nem12 != 0) {
+        if (!settings.channel.empty()) {
+            file->channel = settings.channel;
+        } else if (file->channels.size() == 1) {
+            file->channel = file->channels.front();
+        }
+        if (std::find(file->channels.begin(), file->channels.end(), file->channel) ==
+            file->channels.end()) {
+            std::string list;
+            for (const std::string& channel : file->channels) {
+                list += (list.empty() ? "" : ", ") + channel;
+            }
+            fatal(file, (settings.channel.empty()
+                             ? "the NEM12 file holds the channels "
+                             : "no channel " + settings.channel + "; the NEM12 file holds ") +
+                            list + "; choose one with --channel");
+            return -1;
+        }
+        report.timeform = "NEM12";
+        report.layout = "NEM12, channel " + file->channel;
+        report.unit = "from the 200 record";
+    } else {
+        if (!settings.timeformat.empty()) {
+            report.timeform = settings.timeformat + " (--time-format)";
+        } else {
+            file->form = chosentimeform(file->detect);
+            if (file->form == -2) {
+                fatal(file, "every date reads day first and month first alike; give "
+                            "--time-format '" +
+                                timeformtext(file->detect, TIMEFORM_DMY) + "' or --time-format '" +
+                                timeformtext(file->detect, TIMEFORM_MDY) + "'");
+                return -1;
+            }
+            if (file->form < 0) {
+                fatal(file, "no row's time reads in a known form; --time-format gives it");
+                return -1;
+            }
+            report.timeform =
+                timeformtext(file->detect, file->form) + " (detected; --time-format sets it)";
+        }
+        report.layout = file->wide != 0 ? "wide, " + std::to_string(file->wide) +
+                                              " values a day (--layout sets it)"
+                                        : "a row per time";
+        for (int32_t c = 0; c < SERIESCOLUMNS; ++c) {
+            const size_t n = file->distinct[static_cast<size_t>(c)].size();
+            if (file->seriesindex < 0 && file->toomany[static_cast<size_t>(c)] == 0 && n >= 2) {
+                file->seriesindex = c;
+            }
+        }
+        if (settings.wherecount > 0) {
+            report.series = "";
+            for (int32_t w = 0; w < settings.wherecount; ++w) {
+                report.series += (w > 0 ? ", " : "") +
+                                 settings.wheres[static_cast<size_t>(w)].column + "=" +
+                                 settings.wheres[static_cast<size_t>(w)].pattern;
+            }
+        }
+        file->rows.reserve(static_cast<size_t>(file->datarows) *
+                           static_cast<size_t>(file->wide != 0 ? file->wide : 1));
     }
-    // A counter's steep drop that no reading follows is left out: it may be a misreading.
-    flushpending(file, file->laststep);
-    if (!mergetable(&file->run->total, file->table)) {
-        fatal(file, "the files together span more than " +
-                        std::to_string(file->run->settings.maxdays) + " days");
+    // The second pass: the parser starts over.
+    file->feed.~csvfeed();
+    new (&file->feed) csvfeed();
+    csvbegin(&file->feed, settings.delimiter, onrecord, onlongrow, file);
+    file->pass = 2;
+    file->records = 0;
+    file->repeatedwall.clear();
+    return 0;
+}
+
+int32_t filefinish(importfile* file) {
+    importrun* run = file->run;
+    const importsettings& settings = run->settings;
+    if (csvend(&file->feed) != 0 && run->stopped == 0) {
+        fatal(file, "out of memory reading the CSV");
+    }
+    if (run->stopped != 0) {
+        return -1;
+    }
+    orderrows(file);
+    if (run->stopped != 0) {
+        return -1;
+    }
+    const int64_t step = medianstep(file->rows);
+    const int64_t maxgap =
+        settings.maxgap > 0 ? settings.maxgap : std::min(MOSTGAP, std::max(LEASTGAP, 2 * step));
+    run->report.maxgap = maxgap;
+    const bool rising = file->wide == 0 && countlike(file->rows);
+    int32_t kind = settings.kind;
+    if (file->wide != 0) {
+        kind = IMPORTKIND_INTERVAL;
+    } else if (kind == IMPORTKIND_AUTO) {
+        kind = file->unitpower != 0 ? IMPORTKIND_POWER
+               : rising             ? IMPORTKIND_COUNTER
+                                    : IMPORTKIND_INTERVAL;
+    }
+    run->report.countlike = kind == IMPORTKIND_INTERVAL && rising ? 1 : 0;
+    run->report.kind = std::string(kindname(kind)) + (file->wide != 0 ? " (a wide layout)"
+                                                      : settings.kind == IMPORTKIND_AUTO
+                                                          ? " (detected; --kind sets it)"
+                                                          : " (--kind)");
+    run->report.label = settings.labelstart != 0 ? "start (--label)" : "end (--label sets it)";
+    if (settings.labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
+        // A time at the start of its interval: the interval ends a step later.
+        for (importrecord& row : file->rows) {
+            row.time += row.span == 0 ? step : 0;
+        }
+    }
+    dropfarrows(file, maxgap);
+    // Room for every row's span: a day either side for the standard-time offset, and the
+    // longest step any row may fill.
+    if (!file->rows.empty()) {
+        const int64_t reach = std::max<int64_t>(maxgap, 7200);
+        const auto floordiv = [](int64_t a, int64_t b) {
+            const int64_t q = a / b;
+            return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+        };
+        const int64_t first = floordiv(file->rows.front().time - 2 * reach, DAYSECONDS) - 1;
+        const int64_t last = floordiv(file->rows.back().time, DAYSECONDS) + 1;
+        if (!reservedays(&file->table, first, last)) {
+            fatal(file, "the rows span more than " + std::to_string(settings.maxdays) + " days");
+            return -1;
+        }
+    }
+    integraterecords(file, kind, maxgap);
+    std::vector<importrecord>().swap(file->rows);
+    if (run->stopped != 0) {
+        return -1;
+    }
+    if (!mergetable(&run->total, file->table)) {
+        fatal(file,
+              "the files together span more than " + std::to_string(settings.maxdays) + " days");
         return -1;
     }
     file->table.days.clear();

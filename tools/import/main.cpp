@@ -78,6 +78,7 @@
 
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
+#include "tools/import/summary.h"
 #include "tools/import/writeout.h"
 
 namespace {
@@ -158,21 +159,34 @@ bool readfile(importrun* run, const std::string& path) {
     }
     auto file = std::make_unique<importfile>();
     filebegin(file.get(), run, path);
-    ssize_t got = 0;
-    while ((got = read(fd, block.data(), block.size())) != 0) {
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
+    // Two passes: the first settles the header, the time form and the layout.
+    for (int32_t pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && (filerewind(file.get()) != 0 || lseek(fd, 0, SEEK_SET) != 0)) {
             if (run->stopped == 0) {
                 run->stopped = 1;
-                run->error = "cannot read " + path + ": " + std::strerror(errno);
+                run->error = "cannot read " + path + " again: " + std::strerror(errno);
             }
             break;
         }
-        importprogress.done += static_cast<int64_t>(got);
-        showprogress(path);
-        if (filefeed(file.get(), block.data(), static_cast<size_t>(got)) != 0) {
+        ssize_t got = 0;
+        while ((got = read(fd, block.data(), block.size())) != 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                if (run->stopped == 0) {
+                    run->stopped = 1;
+                    run->error = "cannot read " + path + ": " + std::strerror(errno);
+                }
+                break;
+            }
+            importprogress.done += static_cast<int64_t>(got);
+            showprogress(path);
+            if (filefeed(file.get(), block.data(), static_cast<size_t>(got)) != 0) {
+                break;
+            }
+        }
+        if (run->stopped != 0) {
             break;
         }
     }
@@ -207,45 +221,98 @@ int32_t writefiles(const std::string& folder, const std::string& log, const std:
     return 0;
 }
 
+// Splits COLUMN=PATTERN.
+bool whereok(const std::string& text, importwhere* where) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        return false;
+    }
+    where->column = text.substr(0, equals);
+    where->pattern = text.substr(equals + 1);
+    return columnok(where->column);
+}
+
+const date::time_zone* zonenamed(const std::string& name, std::string* error) {
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception& failure) {
+        *error = "unknown time zone " + name + ": " + failure.what();
+        return nullptr;
+    }
+}
+
 int32_t runimport(int argc, char** argv) {
     CLI::App app{"Writes a quodata.txt and a quorvex.ini from CSV exports of timestamped "
                  "readings.",
                  "quorvex-import"};
     app.set_version_flag("--version", "quorvex-import 1.0");
-    std::string kind = "interval";
+    std::string kind = "auto";
     std::string unit;
     std::string timecolumn = "1";
-    std::string valuecolumn = "2";
+    std::string datecolumn;
+    std::vector<std::string> valuecolumns;
+    std::vector<std::string> wheres;
+    std::string layout;
+    std::string label = "end";
+    std::string empty = "missing";
+    std::string channel;
     std::string tz;
+    std::string inputtz;
     std::string meter;
     std::string delimiter;
     std::string timeformat;
     std::string out;
     bool force = false;
     bool strict = false;
+    bool keepgoing = false;
+    bool dryrun = false;
     bool decimalcomma = false;
-    int64_t maxgap = IMPORTMAXGAPDEFAULT;
+    int64_t maxgap = 0;
     std::vector<std::string> files;
-    app.add_option("--kind", kind, "interval (energy per interval), counter or power")
-        ->check(CLI::IsMember({"interval", "counter", "power"}));
-    app.add_option("--unit", unit, "Wh or kWh (default) for energy, W (default) or kW for power")
+    app.add_option("--kind", kind,
+                   "auto (default: from the unit and the values), interval (energy per "
+                   "interval), counter or power")
+        ->check(CLI::IsMember({"auto", "interval", "counter", "power"}));
+    app.add_option("--unit", unit,
+                   "Wh, kWh, W or kW (default: from the value column's header, else kWh for "
+                   "energy, W for power)")
         ->check(CLI::IsMember({"Wh", "kWh", "W", "kW"}));
     app.add_option("--time", timecolumn, "time column: header name or 1-based number");
-    app.add_option("--value", valuecolumn, "value column: header name or 1-based number");
-    app.add_option("--tz", tz, "time zone of times without an offset (default: the system's)");
+    app.add_option("--date", datecolumn, "date column, joined with --time's time of day");
+    app.add_option("--value", valuecolumns,
+                   "value column: header name or 1-based number; repeated: summed per row");
+    app.add_option("--where", wheres,
+                   "COLUMN=PATTERN: only rows whose column matches ('*' any characters); "
+                   "repeatable, all must match");
+    app.add_option("--layout", layout, "wide: one row per day of 24, 48, 96 or 288 values")
+        ->check(CLI::IsMember({"wide", "long"}));
+    app.add_option("--label", label, "a time labels its interval's start or end (default)")
+        ->check(CLI::IsMember({"start", "end"}));
+    app.add_option("--empty", empty, "an empty value is zero or missing (default)")
+        ->check(CLI::IsMember({"zero", "missing"}));
+    app.add_option("--channel", channel, "NEM12: the channel (NMI suffix) to read, such as E1");
+    app.add_option("--tz", tz,
+                   "time zone whose standard time makes the log's days (default: the "
+                   "system's)");
+    app.add_option("--input-tz", inputtz,
+                   "time zone of times written without an offset (default: --tz)");
     app.add_option("--meter", meter, "a date,reading CSV of meter readings to name in the ini");
     app.add_flag("--force", force, "replace an existing quodata.txt and quorvex.ini");
     app.add_flag("--strict", strict, "stop at the first bad row");
+    app.add_flag("--keep-going", keepgoing, "write even when more than 1% of the rows are bad");
+    app.add_flag("--dry-run", dryrun, "read and report, write nothing");
     app.add_option("--delimiter", delimiter, "comma, semicolon or tab (default: detected)")
         ->check(CLI::IsMember({"comma", "semicolon", "tab", ",", ";"}));
     app.add_flag("--decimal-comma", decimalcomma, "values use a decimal comma");
     app.add_option("--time-format", timeformat,
-                   "a date::parse format of the times (default ISO 8601)");
-    app.add_option("--max-gap", maxgap, "minutes without data that make a gap (default 30)")
+                   "a date::parse format of the times (default: detected)");
+    app.add_option("--max-gap", maxgap,
+                   "minutes without data that make a gap (default: 30, or twice the median "
+                   "step when longer)")
         ->check(CLI::Range(static_cast<int64_t>(1), MAXGAPMINUTES));
-    app.add_option("--out", out, "folder to write quodata.txt and quorvex.ini in")
-        ->required()
-        ->check(CLI::ExistingDirectory);
+    app.add_option("--out", out,
+                   "folder to write quodata.txt and quorvex.ini in (made when missing)")
+        ->required();
     app.add_option("FILE", files, "CSV files")->required();
     try {
         app.parse(argc, argv);
@@ -255,23 +322,47 @@ int32_t runimport(int argc, char** argv) {
     }
 
     importsettings settings;
-    settings.kind = kind == "counter" ? IMPORTKIND_COUNTER
-                    : kind == "power" ? IMPORTKIND_POWER
-                                      : IMPORTKIND_INTERVAL;
-    if (unit.empty()) {
-        unit = settings.kind == IMPORTKIND_POWER ? "W" : "kWh";
-    }
-    const bool powerunit = unit == "W" || unit == "kW";
-    if (powerunit != (settings.kind == IMPORTKIND_POWER)) {
+    settings.kind = kind == "counter"    ? IMPORTKIND_COUNTER
+                    : kind == "power"    ? IMPORTKIND_POWER
+                    : kind == "interval" ? IMPORTKIND_INTERVAL
+                                         : IMPORTKIND_AUTO;
+    if (!unit.empty() && settings.kind != IMPORTKIND_AUTO &&
+        (unit == "W" || unit == "kW") != (settings.kind == IMPORTKIND_POWER)) {
         return fail(EXITUSAGE, "--unit " + unit + " does not fit --kind " + kind);
     }
-    settings.scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
-    if (!columnok(timecolumn) || !columnok(valuecolumn)) {
+    settings.unit = unit;
+    if (valuecolumns.empty()) {
+        valuecolumns.push_back("2");
+    }
+    if (valuecolumns.size() > static_cast<size_t>(IMPORTMAXVALUES) ||
+        wheres.size() > static_cast<size_t>(IMPORTMAXWHERE)) {
+        return fail(EXITUSAGE, "at most " + std::to_string(IMPORTMAXVALUES) + " --value and " +
+                                   std::to_string(IMPORTMAXWHERE) + " --where");
+    }
+    bool columns = columnok(timecolumn) && (datecolumn.empty() || columnok(datecolumn));
+    for (const std::string& column : valuecolumns) {
+        columns = columns && columnok(column);
+    }
+    if (!columns) {
         return fail(EXITUSAGE, "a column is a header name or a number from 1 to " +
                                    std::to_string(IMPORTMAXFIELDS));
     }
     settings.timecolumn = timecolumn;
-    settings.valuecolumn = valuecolumn;
+    settings.datecolumn = datecolumn;
+    settings.values = static_cast<int32_t>(valuecolumns.size());
+    for (size_t i = 0; i < valuecolumns.size(); ++i) {
+        settings.valuecolumns[i] = valuecolumns[i];
+    }
+    settings.wherecount = static_cast<int32_t>(wheres.size());
+    for (size_t i = 0; i < wheres.size(); ++i) {
+        if (!whereok(wheres[i], &settings.wheres[i])) {
+            return fail(EXITUSAGE, "--where " + wheres[i] + ": give COLUMN=PATTERN");
+        }
+    }
+    settings.layout = layout == "wide" ? LAYOUT_WIDE : layout == "long" ? LAYOUT_LONG : LAYOUT_AUTO;
+    settings.labelstart = label == "start" ? 1 : 0;
+    settings.emptyzero = empty == "zero" ? 1 : 0;
+    settings.channel = channel;
     settings.delimiter = delimiter == "semicolon" || delimiter == ";" ? ';'
                          : delimiter == "tab"                         ? '\t'
                          : delimiter.empty()                          ? 0
@@ -280,21 +371,38 @@ int32_t runimport(int argc, char** argv) {
     settings.timeformat = timeformat;
     settings.maxgap = maxgap * 60;
     settings.strict = strict ? 1 : 0;
-    try {
-        settings.zone = tz.empty() ? date::current_zone() : date::locate_zone(tz);
-    } catch (const std::exception& error) {
-        if (!tz.empty()) {
-            return fail(EXITUSAGE, "unknown time zone " + tz + ": " + error.what());
+    settings.keepgoing = keepgoing ? 1 : 0;
+    std::string zoneerror;
+    if (!tz.empty()) {
+        settings.zone = zonenamed(tz, &zoneerror);
+        if (settings.zone == nullptr) {
+            return fail(EXITUSAGE, zoneerror);
         }
-        settings.zone = nullptr; // UTC
+    } else {
+        try {
+            settings.zone = date::current_zone();
+        } catch (const std::exception&) {
+            settings.zone = nullptr; // UTC
+        }
+    }
+    settings.inputzone = settings.zone;
+    if (!inputtz.empty()) {
+        settings.inputzone = zonenamed(inputtz, &zoneerror);
+        if (settings.inputzone == nullptr) {
+            return fail(EXITUSAGE, zoneerror);
+        }
     }
 
     std::error_code error;
     for (const char* name : {LOGNAME, ININAME}) {
-        if (!force && std::filesystem::exists(std::filesystem::path(out) / name, error)) {
+        if (!dryrun && !force &&
+            std::filesystem::exists(std::filesystem::path(out) / name, error)) {
             return fail(EXITDATA, (std::filesystem::path(out) / name).string() +
                                       " exists; --force replaces it");
         }
+    }
+    if (std::filesystem::exists(out, error) && !std::filesystem::is_directory(out, error)) {
+        return fail(EXITUSAGE, "--out " + out + " is not a folder");
     }
     std::string meterpath;
     if (!meter.empty()) {
@@ -313,7 +421,7 @@ int32_t runimport(int argc, char** argv) {
     for (const std::string& path : files) {
         struct stat info {};
         if (stat(path.c_str(), &info) == 0) {
-            importprogress.total += static_cast<int64_t>(info.st_size);
+            importprogress.total += 2 * static_cast<int64_t>(info.st_size);
         }
     }
     importprogress.shown = isatty(STDERR_FILENO) != 0 && importprogress.total > PROGRESSBYTES;
@@ -335,15 +443,40 @@ int32_t runimport(int argc, char** argv) {
     }
     int64_t first = 0;
     int64_t last = 0;
-    if (!writtenspan(run->total, &first, &last)) {
+    const bool any = writtenspan(run->total, &first, &last);
+    const std::string zonename = settings.zone != nullptr ? settings.zone->name() : "UTC";
+    const std::string inputname =
+        settings.inputzone != nullptr ? settings.inputzone->name() : "UTC";
+    const summary totals = summarize(*run, any, first, last);
+    std::fputs(summarytext(*run, totals, inputname, zonename, any, first, last).c_str(), stderr);
+    if (!any) {
         if (run->rows == 0) {
             return fail(EXITDATA, "no data to write; nothing written");
         }
         return fail(EXITDATA, "no data to write from " + std::to_string(run->rows) +
                                   " rows: rows farther apart than --max-gap (" +
-                                  std::to_string(maxgap) +
+                                  std::to_string(run->report.maxgap / 60) +
                                   " minutes) have gaps between them, and a longer --max-gap "
                                   "joins them; nothing written");
+    }
+    if (run->badrows * 100 > run->datarows && !keepgoing) {
+        return fail(EXITDATA, std::to_string(run->badrows) + " of " +
+                                  std::to_string(run->datarows) +
+                                  " data rows are bad, more than 1%: the options may not fit the "
+                                  "file (see the rows above); --keep-going writes the rest; "
+                                  "nothing written");
+    }
+    if (totals.largest > IMPORTMAXQUARTER) {
+        return fail(EXITDATA, implausibletext(*run, totals) + "; nothing written");
+    }
+    if (dryrun) {
+        std::printf("quorvex-import: %" PRId64 " days read; nothing written (--dry-run)\n",
+                    last - first + 1);
+        return 0;
+    }
+    std::filesystem::create_directories(out, error);
+    if (error) {
+        return fail(EXITDATA, "cannot make the folder " + out + ": " + error.message());
     }
     const int32_t status = writefiles(out, logtext(run->total, first, last), initext(meterpath));
     if (status == 0) {
