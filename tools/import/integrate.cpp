@@ -20,6 +20,7 @@ struct integration {
     int32_t pending = 0; // interval: a row whose step is not known yet, and its energy
     int64_t pendingtime = 0;
     double pendingenergy = 0.0;
+    uint32_t pendingline = 0;
     int64_t laststep = 0;     // interval: the last step that was data
     int64_t previousstep = 0; // interval: the step that ended the last row
     int32_t deferred = 0;     // interval: the file's second row, its step judged by the next
@@ -27,6 +28,7 @@ struct integration {
     int64_t deferredstep = 0;
     int32_t deferredmissing = 0;
     double deferredenergy = 0.0;
+    uint32_t deferredline = 0;
 };
 
 void leftout(integration* in, double energy) {
@@ -59,11 +61,14 @@ void placeenergy(integration* in, int64_t start, int64_t end, double energy) {
 
 void flushpending(integration* in, int64_t step) {
     if (in->pending != 0) {
+        const uint32_t line = in->line;
+        in->line = in->pendingline;
         if (step > 0) {
             placeenergy(in, in->pendingtime - step, in->pendingtime, in->pendingenergy);
         } else {
             leftout(in, in->pendingenergy);
         }
+        in->line = line;
     }
     in->pending = 0;
 }
@@ -91,6 +96,7 @@ void placeinterval(integration* in, int64_t time, int64_t step, bool data, int32
         in->pending = 1;
         in->pendingtime = time;
         in->pendingenergy = energy;
+        in->pendingline = in->line;
     }
 }
 
@@ -103,9 +109,12 @@ void intervalrow(integration* in, int64_t time, int32_t missing, double energy) 
     if (in->deferred != 0) {
         // The file's first step has none before it: the one after it stands in.
         in->deferred = 0;
+        const uint32_t line = in->line;
+        in->line = in->deferredline;
         placeinterval(in, in->deferredtime, in->deferredstep,
                       intervaldata(in, in->deferredstep, step), in->deferredmissing,
                       in->deferredenergy);
+        in->line = line;
     } else if (in->previousstep == 0 && !intervaldata(in, step, 0) && step <= REGULARSTEP) {
         // The file's first step, too long to be data by itself: the next one decides.
         in->deferred = 1;
@@ -113,6 +122,7 @@ void intervalrow(integration* in, int64_t time, int32_t missing, double energy) 
         in->deferredstep = step;
         in->deferredmissing = missing;
         in->deferredenergy = energy;
+        in->deferredline = in->line;
         in->previousstep = step;
         return;
     }
@@ -209,6 +219,7 @@ void integraterecords(importfile* file, int32_t kind, int64_t maxgap) {
     if (in.deferred != 0) {
         // Two rows farther apart than the gap and nothing after them: a gap.
         in.deferred = 0;
+        in.line = in.deferredline;
         placeinterval(&in, in.deferredtime, in.deferredstep, false, in.deferredmissing,
                       in.deferredenergy);
     }

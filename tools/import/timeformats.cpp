@@ -199,7 +199,9 @@ int32_t parsetimeform(int32_t form, std::string_view text, stamp* out) {
     bool ok = false;
     if (form == TIMEFORM_YMD) {
         ok = lengths[0] == 4 && separator != '-' && civilday(parts[0], parts[1], parts[2], &days);
-    } else if (lengths[2] == 4 && lengths[0] <= 2 && lengths[1] <= 2) {
+    } else if (lengths[2] == 4 && lengths[0] <= 2 && lengths[1] <= 2 &&
+               (form == TIMEFORM_DMY || separator != '.')) {
+        // Dotted dates are day first wherever they are written.
         ok = form == TIMEFORM_DMY ? civilday(parts[2], parts[1], parts[0], &days)
                                   : civilday(parts[2], parts[0], parts[1], &days);
     }
@@ -229,7 +231,7 @@ void detecttime(timedetect* detect, std::string_view text) {
     const size_t colon = text.find(':');
     if (colon != std::string_view::npos) {
         detect->clock = 1;
-        if (text.find(':', colon + 1) != std::string_view::npos) {
+        if (colon + 3 < text.size() && text[colon + 3] == ':') {
             detect->seconds = 1;
         }
     }
