@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     filebegin(file.get(), run.get(), "fuzz.csv");
     for (int32_t pass = 1; pass <= 2; ++pass) {
         if (pass == 2 && filerewind(file.get()) != 0) {
-            break;
+            break; // stopped, or the first pass read the rows
         }
         if (filefeed(file.get(), csv, split) == 0) {
             filefeed(file.get(), csv + split, length - split);

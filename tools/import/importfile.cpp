@@ -43,6 +43,13 @@ void fatal(importfile* file, const std::string& message) {
 
 void badrow(importfile* file, int64_t line, const std::string& problem) {
     importrun* run = file->run;
+    if (file->pass == 1) {
+        ++file->counts.bad;
+        if (static_cast<int32_t>(file->badtexts.size()) < IMPORTREPORTLIMIT) {
+            file->badtexts.push_back(file->name + ":" + std::to_string(line) + ": " + problem);
+        }
+        return;
+    }
     ++run->badrows;
     if (run->badrows <= IMPORTREPORTLIMIT && run->settings.report != nullptr) {
         std::fprintf(run->settings.report, "%s%s:%" PRId64 ": %s\n",
@@ -152,8 +159,10 @@ int32_t stored(int32_t count) {
     return count < IMPORTMAXFIELDS ? count : IMPORTMAXFIELDS;
 }
 
-// The row's time text: the time column's, after the date column's when there is one.
-bool timetext(const importfile* file, const std::string* fields, int32_t count, std::string* out) {
+// The row's time text: the time column's, after the date column's when there is one (joined
+// in scratch). False when a column is missing.
+bool timetext(const importfile* file, const std::string* fields, int32_t count,
+              std::string* scratch, std::string_view* out) {
     const std::string* time = field(fields, count, file->timeindex);
     if (time == nullptr) {
         return false;
@@ -163,20 +172,21 @@ bool timetext(const importfile* file, const std::string* fields, int32_t count, 
         if (day == nullptr) {
             return false;
         }
-        *out = std::string(trimmed(*day)) + " " + std::string(trimmed(*time));
+        *scratch = std::string(trimmed(*day)) + " " + std::string(trimmed(*time));
+        *out = *scratch;
         return true;
     }
     *out = *time;
     return true;
 }
 
-int32_t readtime(const importfile* file, const std::string& text, stamp* time) {
+int32_t readtime(const importfile* file, std::string_view text, stamp* time) {
     const std::string& format = file->run->settings.timeformat;
     return !format.empty() ? parseformattedtime(format, text, time)
                            : parsetimeform(file->form, text, time);
 }
 
-bool anyform(const importfile* file, const std::string& text) {
+bool anyform(const importfile* file, std::string_view text) {
     stamp time;
     if (!file->run->settings.timeformat.empty()) {
         return parseformattedtime(file->run->settings.timeformat, text, &time) == TIME_OK;
@@ -316,8 +326,9 @@ void decide(importfile* file) {
         resolveall(file, nullptr, &missing);
         for (int32_t i = 0; i < samples && first < 0; ++i) {
             const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
-            std::string text;
-            if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &text) &&
+            std::string scratch;
+            std::string_view text;
+            if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch, &text) &&
                 anyform(file, text)) {
                 first = i;
             }
@@ -334,9 +345,12 @@ void decide(importfile* file) {
     if (first < samples && settings.layout != LAYOUT_LONG) {
         const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
         timedetect day;
-        detecttime(&day, row[static_cast<size_t>(file->timeindex) < row.size()
-                                 ? static_cast<size_t>(file->timeindex)
-                                 : 0]);
+        stamp unused;
+        detecttime(&day,
+                   row[static_cast<size_t>(file->timeindex) < row.size()
+                           ? static_cast<size_t>(file->timeindex)
+                           : 0],
+                   -1, &unused);
         const int32_t count = widecount(file, row);
         if (count > 0 && (settings.layout == LAYOUT_WIDE || day.clock == 0)) {
             file->wide = count;
@@ -345,6 +359,39 @@ void decide(importfile* file) {
                             std::to_string(file->samplelines[static_cast<size_t>(first)]) +
                             " is not a date followed by 24, 48, 96 or 288 values");
             return;
+        }
+    }
+    if (file->speculating != 0) {
+        file->counts.skipped += first;
+        // The rows are read in the form their first row shows until the whole column says
+        // otherwise; room for them as the file's size suggests.
+        const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
+        std::string scratch;
+        std::string_view text;
+        stamp time;
+        if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch, &text)) {
+            const int32_t order[] = {TIMEFORM_ISO,  TIMEFORM_YMD, TIMEFORM_COMPACT,
+                                     TIMEFORM_UNIX, TIMEFORM_DMY, TIMEFORM_MDY};
+            for (int32_t form : order) {
+                if (parsetimeform(form, text, &time) == TIME_OK) {
+                    file->form = form;
+                    file->speculativeform = form;
+                    break;
+                }
+            }
+        }
+        size_t bytes = 0;
+        for (size_t i = static_cast<size_t>(first); i < file->sample.size(); ++i) {
+            for (const std::string& field : file->sample[i]) {
+                bytes += field.size() + 1;
+            }
+        }
+        const size_t rows = file->sample.size() - static_cast<size_t>(first);
+        if (file->sizehint > 0 && bytes > 0) {
+            const double perrow = static_cast<double>(bytes) / static_cast<double>(rows);
+            const double expected = static_cast<double>(file->sizehint) / perrow * 1.05 + 64.0;
+            file->rows.reserve(static_cast<size_t>(expected) *
+                               static_cast<size_t>(file->wide != 0 ? file->wide : 1));
         }
     }
     std::string unit;
@@ -441,19 +488,26 @@ void widerow(importfile* file, const stamp& day, const std::string* values, int3
         record.missing = read == VALUE_OK ? 0 : 1;
         record.line = static_cast<uint32_t>(line);
         if (read == VALUE_OK) {
-            ++file->run->rows;
+            ++file->counts.rows;
         }
         addrecord(file, record);
     }
 }
 
-void longrow(importfile* file, const std::string* fields, int32_t count, int64_t line) {
-    std::string text;
-    timetext(file, fields, count, &text);
+// One row of a time and values; the time already read when parsed is given.
+void longrow(importfile* file, const std::string* fields, int32_t count, int64_t line,
+             const stamp* parsed) {
     stamp written;
-    if (readtime(file, text, &written) != TIME_OK) {
-        badrow(file, line, "cannot read the time " + quoted(text));
-        return;
+    if (parsed != nullptr) {
+        written = *parsed;
+    } else {
+        std::string scratch;
+        std::string_view text;
+        timetext(file, fields, count, &scratch, &text);
+        if (readtime(file, text, &written) != TIME_OK) {
+            badrow(file, line, "cannot read the time " + quoted(std::string(text)));
+            return;
+        }
     }
     double total = 0.0;
     int32_t missing = 0;
@@ -492,8 +546,11 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     }
     if (stamptoutc(&file->inzone, written, later, &time, &ambiguous) != TIME_OK) {
         const date::time_zone* zone = file->run->settings.inputzone;
+        std::string scratch;
+        std::string_view text;
+        timetext(file, fields, count, &scratch, &text);
         badrow(file, line,
-               "the time " + quoted(text) + " does not exist in " +
+               "the time " + quoted(std::string(text)) + " does not exist in " +
                    (zone != nullptr ? zone->name() : "UTC"));
         return;
     }
@@ -508,7 +565,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     record.series = series;
     record.line = static_cast<uint32_t>(line);
     if (missing == 0) {
-        ++file->run->rows;
+        ++file->counts.rows;
     }
     addrecord(file, record);
 }
@@ -518,20 +575,26 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
     for (int32_t w = 0; w < settings.wherecount; ++w) {
         const std::string* text = field(fields, count, file->whereindex[static_cast<size_t>(w)]);
         if (text == nullptr || !globmatch(*text, settings.wheres[static_cast<size_t>(w)].pattern)) {
-            file->run->report.skipped += file->pass == 2 ? 1 : 0;
+            file->counts.skipped += file->pass == 2 || file->speculating != 0 ? 1 : 0;
             return;
         }
     }
+    stamp parsed;
+    int32_t haveparsed = 0;
     if (file->pass == 1) {
-        ++file->datarows;
-        std::string text;
-        if (timetext(file, fields, count, &text)) {
-            detecttime(&file->detect, text);
+        std::string scratch;
+        std::string_view text;
+        if (timetext(file, fields, count, &scratch, &text)) {
+            // The form the rows are read in is tried here once for both.
+            const int32_t form = settings.timeformat.empty() ? file->form : -1;
+            haveparsed = detecttime(&file->detect, text, form, &parsed) == TIME_OK ? 1 : 0;
         }
         noteseries(file, fields, count);
-        return;
+        if (file->speculating == 0) {
+            return;
+        }
     }
-    ++file->run->datarows;
+    ++file->counts.datarows;
     int32_t need = file->timeindex > file->dateindex ? file->timeindex : file->dateindex;
     for (int32_t v = 0; v < settings.values; ++v) {
         need = std::max(need, file->valueindex[static_cast<size_t>(v)]);
@@ -544,7 +607,7 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
         return;
     }
     if (file->wide == 0) {
-        longrow(file, fields, count, line);
+        longrow(file, fields, count, line, haveparsed != 0 ? &parsed : nullptr);
         return;
     }
     stamp day;
@@ -574,7 +637,7 @@ void nem12record(importfile* file, const csvfeed& feed) {
         }
         file->inchannel = suffix == file->channel ? 1 : 0;
         if (file->inchannel == 0) {
-            ++file->run->report.skipped;
+            ++file->counts.skipped;
             return;
         }
         const int32_t minutes = count > 8 ? std::atoi(fields[8].c_str()) : 0;
@@ -596,10 +659,10 @@ void nem12record(importfile* file, const csvfeed& feed) {
         return;
     }
     if (type != "300" || file->inchannel == 0) {
-        ++file->run->report.skipped;
+        ++file->counts.skipped;
         return;
     }
-    ++file->run->datarows;
+    ++file->counts.datarows;
     const int32_t values = 1440 / file->intervalminutes;
     stamp day;
     if (count < 2 + values || parsetimeform(TIMEFORM_COMPACT, fields[1], &day) != TIME_OK) {
@@ -616,8 +679,8 @@ void nem12record(importfile* file, const csvfeed& feed) {
 
 void onlongrow(void* user, int64_t line) {
     importfile* file = static_cast<importfile*>(user);
-    if (file->pass == 2) {
-        ++file->run->datarows;
+    if (file->pass == 2 || file->speculating != 0) {
+        ++file->counts.datarows;
         badrow(file, line,
                "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
     }
@@ -640,9 +703,10 @@ void onrecord(void* user, const csvfeed& feed) {
         trimmed(feed.fields[1]).substr(0, 5) == "NEM12") {
         file->nem12 = 1;
         file->wide = 1;
+        file->speculating = 0;
     }
-    if (file->pass == 2) {
-        ++file->run->report.read;
+    if (file->pass == 2 || file->speculating != 0) {
+        ++file->counts.read;
     }
     if (file->nem12 != 0) {
         nem12record(file, feed);
@@ -660,7 +724,7 @@ void onrecord(void* user, const csvfeed& feed) {
         return;
     }
     if (file->records < file->firstdata) {
-        ++file->run->report.skipped;
+        ++file->counts.skipped;
         return;
     }
     datarow(file, feed.fields.data(), count, feed.recordline);
@@ -764,7 +828,7 @@ void orderrows(importfile* file) {
             }
         } else {
             file->run->report.repeated += static_cast<int64_t>(end - i - 1);
-            file->run->datarows -= static_cast<int64_t>(end - i - 1);
+            file->counts.datarows -= static_cast<int64_t>(end - i - 1);
             rows[kept++] = rows[i];
         }
         i = end;
@@ -802,8 +866,10 @@ void importbegin(importrun* run, const importsettings& settings) {
     run->total.maxdays = settings.maxdays;
 }
 
-void filebegin(importfile* file, importrun* run, const std::string& name) {
+void filebegin(importfile* file, importrun* run, const std::string& name, int64_t sizehint) {
     file->run = run;
+    file->sizehint = sizehint;
+    file->speculating = run->settings.strict == 0 ? 1 : 0;
     file->name = name;
     file->table.maxdays = run->settings.maxdays;
     file->zone.zone = run->settings.zone;
@@ -897,10 +963,25 @@ int32_t filerewind(importfile* file) {
                                  settings.wheres[static_cast<size_t>(w)].pattern;
             }
         }
-        file->rows.reserve(static_cast<size_t>(file->datarows) *
-                           static_cast<size_t>(file->wide != 0 ? file->wide : 1));
     }
-    // The second pass: the parser starts over.
+    if (file->speculating != 0 && file->nem12 == 0 && file->seriesindex < 0 &&
+        (!settings.timeformat.empty() || file->form == file->speculativeform)) {
+        // The rows were read right the first time: their bad rows are reported now.
+        for (const std::string& text : file->badtexts) {
+            if (run->badrows < IMPORTREPORTLIMIT && settings.report != nullptr) {
+                std::fprintf(settings.report, "%s%s\n", settings.clearline != 0 ? "\r\033[K" : "",
+                             text.c_str());
+            }
+            ++run->badrows;
+        }
+        run->badrows += file->counts.bad - static_cast<int64_t>(file->badtexts.size());
+        file->pass = 3;
+        return 1;
+    }
+    // The second pass: the parser starts over, and what the first read is forgotten.
+    file->rows.clear();
+    file->counts = importcounts{};
+    file->badtexts.clear();
     file->feed.~csvfeed();
     new (&file->feed) csvfeed();
     csvbegin(&file->feed, settings.delimiter, onrecord, onlongrow, file);
@@ -913,13 +994,18 @@ int32_t filerewind(importfile* file) {
 int32_t filefinish(importfile* file) {
     importrun* run = file->run;
     const importsettings& settings = run->settings;
-    if (csvend(&file->feed) != 0 && run->stopped == 0) {
+    if (file->pass != 3 && csvend(&file->feed) != 0 && run->stopped == 0) {
         fatal(file, "out of memory reading the CSV");
     }
+    file->pass = 3;
     if (run->stopped != 0) {
         return -1;
     }
     orderrows(file);
+    run->report.read += file->counts.read;
+    run->report.skipped += file->counts.skipped;
+    run->datarows += file->counts.datarows;
+    run->rows += file->counts.rows;
     if (run->stopped != 0) {
         return -1;
     }

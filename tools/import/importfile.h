@@ -67,6 +67,15 @@ struct importrun {
     importreport report;
 };
 
+// What one file's rows came to, added to the run's when the file is done.
+struct importcounts {
+    int64_t read = 0;
+    int64_t skipped = 0;
+    int64_t datarows = 0;
+    int64_t rows = 0;
+    int64_t bad = 0;
+};
+
 // One file being read. Holds the libcsv parser: create it in place and never copy it.
 struct importfile {
     importrun* run = nullptr;
@@ -76,7 +85,12 @@ struct importfile {
     zonecache zone;   // the log's zone
     zonecache inzone; // the zone of times without an offset
     int32_t pass = 1;
+    int32_t speculating = 0; // the first pass reads the rows too, in the form their first
+                             // row shows; the second pass is needed only when that was wrong
+    int64_t sizehint = 0;    // the file's size in bytes, when known
     int64_t records = 0;
+    importcounts counts;
+    std::vector<std::string> badtexts; // bad rows of the first pass, reported once it holds
     // Decided from the first records.
     std::vector<std::vector<std::string>> sample;
     std::vector<int64_t> samplelines;
@@ -92,6 +106,7 @@ struct importfile {
     int32_t unitpower = 0;
     timedetect detect;
     int32_t form = TIMEFORM_ISO;
+    int32_t speculativeform = -1; // the form the first pass read the rows in
     // Series: per column, the values seen (up to IMPORTMAXSERIES, then given up).
     std::array<std::vector<std::string>, 16> distinct;
     std::array<int32_t, 16> toomany{};
@@ -101,17 +116,16 @@ struct importfile {
     std::string channel;
     int32_t inchannel = 0;
     int32_t intervalminutes = 0;
-    int64_t datarows = 0;
     std::vector<importrecord> rows;
     std::unordered_map<int64_t, int32_t> repeatedwall; // autumn wall times seen, per series
 };
 
 void importbegin(importrun* run, const importsettings& settings);
-void filebegin(importfile* file, importrun* run, const std::string& name);
+void filebegin(importfile* file, importrun* run, const std::string& name, int64_t sizehint = 0);
 // 0, or -1 once the run has stopped.
 int32_t filefeed(importfile* file, const uint8_t* data, size_t size);
-// Ends the first pass: the file's bytes are then fed again from the start. 0, or -1 once the
-// run has stopped.
+// Ends the first pass. 0: the file's bytes are to be fed again from the start; 1: the first
+// pass read the rows already; -1: the run has stopped.
 int32_t filerewind(importfile* file);
 // Ends the file and adds its quarters to the run's table; 0, or -1 once the run has stopped.
 int32_t filefinish(importfile* file);

@@ -158,15 +158,23 @@ bool readfile(importrun* run, const std::string& path) {
         return false;
     }
     auto file = std::make_unique<importfile>();
-    filebegin(file.get(), run, path);
-    // Two passes: the first settles the header, the time form and the layout.
+    filebegin(file.get(), run, path, static_cast<int64_t>(info.st_size));
+    // Two passes at most: the first settles the header, the time form and the layout, and
+    // reads the rows when their first one showed the form right.
     for (int32_t pass = 1; pass <= 2; ++pass) {
-        if (pass == 2 && (filerewind(file.get()) != 0 || lseek(fd, 0, SEEK_SET) != 0)) {
-            if (run->stopped == 0) {
-                run->stopped = 1;
-                run->error = "cannot read " + path + " again: " + std::strerror(errno);
+        if (pass == 2) {
+            const int32_t rewound = filerewind(file.get());
+            if (rewound == 1) {
+                importprogress.done += static_cast<int64_t>(info.st_size);
+                break; // the first pass read the rows
             }
-            break;
+            if (rewound != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+                if (run->stopped == 0) {
+                    run->stopped = 1;
+                    run->error = "cannot read " + path + " again: " + std::strerror(errno);
+                }
+                break;
+            }
         }
         ssize_t got = 0;
         while ((got = read(fd, block.data(), block.size())) != 0) {

@@ -7,6 +7,7 @@ namespace {
 constexpr int64_t DAYSECONDS = 86400;
 constexpr int64_t UNIXFIRST = 100000000; // 1973: fewer digits are not taken for a time
 constexpr int64_t UNIXLAST = 7258118399; // the end of 2199
+constexpr int64_t DROPFAILS = 64; // fails beyond the best form's that put a form out of the running
 
 bool isblankchar(char c) {
     return c == ' ' || c == '\t';
@@ -211,12 +212,25 @@ int32_t parsetimeform(int32_t form, std::string_view text, stamp* out) {
     return clockpart(text, at, days, out) ? TIME_OK : TIME_UNREADABLE;
 }
 
-void detecttime(timedetect* detect, std::string_view text) {
+int32_t detecttime(timedetect* detect, std::string_view text, int32_t want, stamp* wanted) {
     ++detect->rows;
     stamp time;
+    int32_t result = TIME_UNREADABLE;
+    int64_t fewest = detect->rows;
+    for (int64_t fails : detect->fails) {
+        fewest = fails < fewest ? fails : fewest;
+    }
     for (int32_t form = 0; form < TIMEFORMS; ++form) {
-        if (parsetimeform(form, text, &time) != TIME_OK) {
-            ++detect->fails[static_cast<size_t>(form)];
+        int64_t& fails = detect->fails[static_cast<size_t>(form)];
+        // A form that failed on many more rows than another is out of the running: it counts
+        // as failing from then on, untried.
+        const bool tried = fails <= DROPFAILS + fewest + detect->rows / 50 || form == want;
+        const int32_t read = tried ? parsetimeform(form, text, &time) : TIME_UNREADABLE;
+        if (read != TIME_OK) {
+            ++fails;
+        } else if (form == want) {
+            *wanted = time;
+            result = TIME_OK;
         }
     }
     if (detect->separator == 0) {
@@ -235,6 +249,7 @@ void detecttime(timedetect* detect, std::string_view text) {
             detect->seconds = 1;
         }
     }
+    return result;
 }
 
 int32_t chosentimeform(const timedetect& detect) {

@@ -29,8 +29,9 @@ struct timedetect {
 // Reads text in one form. A date without a time is its midnight.
 int32_t parsetimeform(int32_t form, std::string_view text, stamp* out);
 
-// Takes one row's text into the detection.
-void detecttime(timedetect* detect, std::string_view text);
+// Takes one row's text into the detection; also reads it in the form want (-1: none) into
+// *wanted, and returns TIME_OK when that form read it.
+int32_t detecttime(timedetect* detect, std::string_view text, int32_t want, stamp* wanted);
 
 // The form chosen: the one that reads the most rows (all of them in a good file), or -1 when
 // none reads any, or -2 when day and month order is still open (DMY and MDY read as many).
