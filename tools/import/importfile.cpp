@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "app/trimmed.h"
 #include "tools/import/integrate.h"
 #include "tools/import/numbers.h"
 
@@ -63,16 +64,6 @@ void badrow(importfile* file, int64_t line, const std::string& problem) {
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool samename(const std::string& header, const std::string& name) {

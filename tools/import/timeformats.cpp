@@ -2,26 +2,14 @@
 
 #include <date/date.h>
 
+#include "app/trimmed.h"
+
 namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
 constexpr int64_t UNIXFIRST = 100000000; // 1973: fewer digits are not taken for a time
 constexpr int64_t UNIXLAST = 7258118399; // the end of 2199
 constexpr int64_t DROPFAILS = 64; // fails beyond the best form's that put a form out of the running
-
-bool isblankchar(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isblankchar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isblankchar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Digits at *at (at most limit of them); their count, 0 when none.
 size_t number(std::string_view text, size_t* at, size_t limit, int64_t* value) {
@@ -92,7 +80,7 @@ bool clockpart(std::string_view text, size_t at, int64_t days, stamp* out) {
         return false;
     }
     result.local = days * DAYSECONDS + hh * 3600 + mm * 60 + ss;
-    while (at < text.size() && isblankchar(text[at])) {
+    while (at < text.size() && BLANKCHARS.find(text[at]) != std::string_view::npos) {
         ++at;
     }
     if (at < text.size()) {
