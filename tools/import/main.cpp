@@ -1,61 +1,56 @@
 // quorvex-import: writes a quodata.txt and a quorvex.ini from CSV exports of timestamped
 // readings.
 //
-//     quorvex-import [--kind interval|counter|power] [--unit Wh|kWh|W|kW] [--time COLUMN]
-//                    [--value COLUMN] [--tz ZONE] [--meter FILE] [--force] [--strict]
-//                    [--delimiter comma|semicolon|tab] [--decimal-comma]
-//                    [--time-format FORMAT] [--max-gap MINUTES] --out FOLDER FILE...
+//     quorvex-import [--kind auto|interval|counter|power] [--unit Wh|kWh|W|kW]
+//                    [--time COLUMN] [--date COLUMN] [--value COLUMN]... [--where
+//                    COLUMN=PATTERN]...
+//                    [--layout wide|long] [--label start|end] [--empty zero|missing]
+//                    [--channel SUFFIX] [--tz ZONE] [--input-tz ZONE] [--time-format FORMAT]
+//                    [--max-gap MINUTES] [--delimiter comma|semicolon|tab] [--decimal-comma]
+//                    [--meter FILE] [--keep-going] [--strict] [--dry-run] [--force]
+//                    --out FOLDER FILE...
 //
 // How it reads:
-// - Only regular files (not a device or a pipe). CSV through libcsv, streamed in blocks;
-//   memory grows with the days, not the rows. A UTF-8 byte-order mark at the start is dropped.
-//   The delimiter is a tab if the first line holds one, else a semicolon if it holds one, else a
-//   comma. Values take a point, or a comma when --decimal-comma is given or when the
-//   delimiter is not a comma and the value has one comma and no point. Columns are 1-based
-//   numbers or header names (case ignored); the defaults are 1 and 2. The first line is a
-//   header when a column is named or its time does not read.
-// - Times are ISO 8601 (date and time, 'T' or a space, optional Z or offset) or follow
-//   --time-format (a date::parse format; %z reads an offset). A time with an offset is an
-//   instant; one without is the wall clock of --tz (default the system's zone, UTC when that
-//   is unknown). An hour the autumn change repeats is read as its first pass unless that would
-//   make the rows go back in time, then as its second; a wall time the spring change skips is
-//   a bad row.
-// - Daylight saving: the log's days and quarters are the zone's standard time all year, so
-//   every day is 96 quarters, the spring and autumn days included; in summer a quarter's label
-//   is an hour behind the wall clock.
-// - Values: interval energy (Wh or kWh, default kWh) covers (previous time, this time]. A row
-//   that follows a gap, and a file's first row, cover one step: the next row's, or the step
-//   before the gap when the next row is also far. A counter (Wh or kWh) gives the difference of
-//   consecutive readings; a drop below half the highest reading so far is a reset (the counter
-//   counts again from 0: the new reading is the energy) only when the reading after it stays
-//   below the one before the drop; when it comes back up to it the drop was a misreading, passed
-//   over like a row without a value (and a drop at the end of a file is left out). A smaller drop
-//   is jitter (no energy until the counter passes its high again). Power (W or kW, default W)
-//   is integrated along the straight line between samples (trapezoid). Energy that straddles
-//   quarters is shared in proportion to time.
-// - Gaps: two rows farther apart than --max-gap (default 30 minutes) have a gap between them;
-//   its energy (a counter's difference, the power between the samples) is not placed
-//   anywhere. Interval energy has one exception, for exports of a longer regular step: a step
-//   of up to an hour that is no longer than the step before it (for a file's first step, the
-//   one after it) is data too. So hourly rows fill their 4 quarters each, while in a
-//   15-minute file a hole longer than --max-gap stays a gap. A row with no value (empty, "?",
-//   "unknown", "unavailable", "null", "nan") is a gap too: for interval energy the step it
-//   ends; counter and power rows around it are still joined if close enough. A quarter that
-//   data covers less than half of is written as "?"; partly covered ones keep the energy
-//   measured. Days with no data between the first and the last are lines of "?". When nothing
-//   is left to write, the message suggests a longer --max-gap.
+// - Only regular files (not a device or a pipe), through libcsv in blocks, at most twice: the
+//   first pass finds the header (after any preamble: the lines before the first row whose
+//   time reads, or before the first line holding the named columns), the time form (the one
+//   of a fixed list that reads the most rows of the whole column; day and month order settled
+//   by values above 12, refused when still open), the layout (a date and 24, 48, 96 or 288
+//   values make a wide row) and the series (a text column whose values differ at one instant).
+//   It reads the rows too, in the form the first row shows; a second pass reads them again
+//   only when that was wrong, when series are to be told apart, or for NEM12. The delimiter
+//   is the one of tab, semicolon and comma on the most of the first 16 lines. Values take a
+//   point, or a comma when --decimal-comma is given or when the delimiter is not a comma and
+//   the value has one comma and no point. Rows are kept as small records and ordered by
+//   instant; exact repeats are dropped, different values at one instant are bad rows.
+// - A time with an offset is an instant; one without is the wall clock of --input-tz (default
+//   --tz, default the system's zone, UTC when that is unknown). The first row of a wall time
+//   the autumn change repeats is its first pass, the second its second pass; a wall time the
+//   spring change skips is a bad row. The log's days and quarters are --tz's standard time all
+//   year. With --label start, interval energy covers the median step after each time.
+// - The unit comes from --unit, else the value column's header, else kWh (W for power).
+//   --kind auto: power for a power unit, a counter when the values rarely fall and are large
+//   against their steps, else interval energy. Interval energy covers (previous time, this
+//   time]; a row after a gap, and a file's first row, cover one step: the next row's. A counter
+//   gives the difference of consecutive readings, with resets, misreadings and jitter followed
+//   as before; power is integrated along the straight line between samples. Several --value
+//   columns are summed per row; --where keeps the rows whose columns match ('*' any run).
+// - Gaps: rows farther apart than --max-gap (default the larger of 30 minutes and twice the
+//   median step) have a gap between them whose energy is not placed but reported, except a
+//   counter that did not move, whose gap quarters are 0. For interval energy a step of up to
+//   an hour that is no longer than the step before it is data too. A quarter that data covers
+//   less than half of is written as "?".
 // - Several files are read one after the other and merged quarter by quarter: quarters
-//   covered by two files together no more than fully are added (files that split a period);
-//   otherwise they overlap, and the file covering more of the quarter wins (the earlier on a
-//   tie), so a file given twice counts once. Within one file the rows must go forward.
-// - Bad rows (time or value unreadable, time not after the previous row's, a missing column,
-//   a negative counter, a time too far away, a row longer than 64 KiB, which is skipped to
-//   the next line end) are reported as "FILE:LINE: problem" on stderr,
-//   the first 10 of them, and then counted; --strict stops at the first and writes nothing.
+//   covered by two files together no more than fully are added; otherwise the file covering
+//   more of the quarter wins (the earlier on a tie), so a file given twice counts once.
+// - Bad rows are reported as "FILE:LINE: problem" on stderr, the first 10, then counted;
+//   --strict stops at the first. More than 1% of the data rows bad writes nothing unless
+//   --keep-going; a quarter above 250 kWh writes nothing and names the row and a likely fix.
+//   A summary on stderr ends every run.
 // - Writing: an existing quodata.txt or quorvex.ini in --out is an error (before anything is
-//   read) unless --force. Both files go to temporary files in --out and are renamed when
-//   complete: a failed import leaves no log behind. The ini names the meter file given with
-//   --meter by its absolute path, after checking that it opens.
+//   read) unless --force; --out and its parents are made when missing. Both files are replaced
+//   whole, so a failed import leaves no log behind; --dry-run writes nothing. The ini names
+//   the meter file given with --meter by its absolute path, after checking that it opens.
 // - Exit status: 0 written, 1 a data or file error (running out of memory too), 2 a bad
 //   command line.
 // - Progress: a line on stderr when it is a terminal and the inputs exceed 4 MiB.
