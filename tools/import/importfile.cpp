@@ -662,8 +662,9 @@ void nem12record(importfile* file, const csvfeed& feed) {
                                   : "cannot read the date " + quoted(fields[1]));
         return;
     }
-    const int32_t nulled = count > 2 + values && !fields[2 + values].empty() &&
-                           lower(trimmed(fields[2 + values]).front()) == 'n';
+    // Quality N: null data, nothing measured.
+    const std::string_view quality = count > 2 + values ? trimmed(fields[2 + values]) : "";
+    const int32_t nulled = !quality.empty() && lower(quality.front()) == 'n' ? 1 : 0;
     widerow(file, day, fields + 2, values, file->intervalminutes * 60, file->scale, nulled,
             feed.recordline);
 }
