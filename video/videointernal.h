@@ -28,8 +28,9 @@ int32_t videolocksurface(ddsurface* surface);
 int32_t videolockedwidth();
 int32_t videolockedheight();
 
-// The two conversion paths behind convertframe; both give the same pixels. The SSE2 one uses
-// non-temporal stores and prefetching. Arguments are checked by convertframe.
+// The two conversion paths behind convertframe; both give the same pixels. The SSE2 one writes
+// blocks of more than convertstreambytes with non-temporal stores and prefetching, smaller ones
+// with ordinary stores. Arguments are checked by convertframe.
 void videoconvertportable(const uint8_t* source, int32_t sourcepitch, int32_t width, int32_t rows,
                           uint8_t* destination, int32_t desttype, int32_t destpitch,
                           int32_t sourcebits);
@@ -38,6 +39,10 @@ void videoconvertsse2(const uint8_t* source, int32_t sourcepitch, int32_t width,
                       int32_t sourcebits);
 // 1 when this build has the SSE2 path.
 int32_t videohavesse2();
+// Destination bytes above which a conversion bypasses the cache: a block that fits stays there
+// for the present to read back at once.
+extern size_t convertstreambytes;
+constexpr size_t CONVERT_STREAMBYTES = size_t{4} << 20;
 
 // One step of the dither offsets.
 constexpr uint32_t videostepdither(uint32_t s) {
