@@ -7,6 +7,7 @@
 
 #if defined(__x86_64__) && defined(__SSE2__)
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
@@ -59,25 +60,56 @@ template <int32_t STREAM> int32_t ready(const uint8_t* at) {
     return STREAM == 0 || (reinterpret_cast<uintptr_t>(at) & 15u) == 0;
 }
 
-// The table entries of four indices, one per 32-bit lane.
-// The table entries of four indices, one per 32-bit lane. The indices come as one word: loads
-// are the scarcest resource of these loops.
-[[gnu::always_inline]] inline __m128i lookup4(const uint32_t* lut, uint32_t i) {
+// The pixels of every pair of indices (first index in the low byte) side by side, in the
+// destination's format, so that one look-up serves two pixels: 16-bit pairs are one word each,
+// 32-bit pairs two. Built from palettelut, again whenever it differs from pairsfrom or the
+// destination changes.
+std::array<uint32_t, 2 * 65536> pairtable;
+std::array<uint32_t, 256> pairsfrom;
+int32_t pairsdesttype = 0; // 0: not built
+
+void buildpairs(int32_t desttype) {
+    int32_t same = pairsdesttype == desttype;
+    for (int32_t i = 0; i < 256 && same != 0; ++i) {
+        same = pairsfrom[i] == palettelut[i];
+    }
+    if (same != 0) {
+        return;
+    }
+    pairsfrom = palettelut;
+    for (int32_t second = 0; second < 256; ++second) {
+        for (int32_t first = 0; first < 256; ++first) {
+            const int32_t pair = 256 * second + first;
+            if (desttype == 32) {
+                pairtable[2 * pair] = pairsfrom[first];
+                pairtable[2 * pair + 1] = pairsfrom[second];
+            } else {
+                pairtable[pair] =
+                    (pairsfrom[second] & 0xFFFFu) << 16 | (pairsfrom[first] & 0xFFFFu);
+            }
+        }
+    }
+    pairsdesttype = desttype;
+}
+
+// Eight indices to their eight 16-bit pixels.
+[[gnu::always_inline]] inline __m128i pairs16(uint64_t i) {
+    const uint32_t* t = pairtable.data();
     const __m128i a =
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[i & 0xFF])),
-                           _mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 8 & 0xFF])));
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(t[i & 0xFFFF])),
+                           _mm_cvtsi32_si128(static_cast<int32_t>(t[i >> 16 & 0xFFFF])));
     const __m128i b =
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 16 & 0xFF])),
-                           _mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 24])));
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(t[i >> 32 & 0xFFFF])),
+                           _mm_cvtsi32_si128(static_cast<int32_t>(t[i >> 48])));
     return _mm_unpacklo_epi64(a, b);
 }
 
-// Eight lanes of 16-bit values to eight 16-bit words (packs is signed: sign-extend the low
-// halves first so that it keeps them exactly).
-[[gnu::always_inline]] inline __m128i low16(__m128i a, __m128i b) {
-    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
-    return _mm_packs_epi32(a, b);
+// Four indices (two pairs) to their four 32-bit pixels.
+[[gnu::always_inline]] inline __m128i pairs32(uint32_t i) {
+    const uint32_t* t = pairtable.data();
+    return _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 2 * (i & 0xFFFF))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 2 * (i >> 16))));
 }
 
 // 8-bit indices through palettelut.
@@ -108,8 +140,14 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
         for (; x < width && !ready<STREAM>(d + 4 * x); ++x) {
             put32(d + 4 * x, lut[source[x]]);
         }
+        for (; x + 8 <= width; x += 8) {
+            uint64_t i = 0;
+            std::memcpy(&i, source + x, 8);
+            store128<STREAM>(d + 4 * x, pairs32(static_cast<uint32_t>(i)));
+            store128<STREAM>(d + 4 * x + 16, pairs32(static_cast<uint32_t>(i >> 32)));
+        }
         for (; x + 4 <= width; x += 4) {
-            store128<STREAM>(d + 4 * x, lookup4(lut, load32(source + x)));
+            store128<STREAM>(d + 4 * x, pairs32(load32(source + x)));
         }
         for (; x < width; ++x) {
             put32(d + 4 * x, lut[source[x]]);
@@ -120,8 +158,9 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
         put16(d + 2 * x, lut[source[x]]);
     }
     for (; x + 8 <= width; x += 8) {
-        store128<STREAM>(d + 2 * x, low16(lookup4(lut, load32(source + x)),
-                                          lookup4(lut, load32(source + x + 4))));
+        uint64_t i = 0;
+        std::memcpy(&i, source + x, 8);
+        store128<STREAM>(d + 2 * x, pairs16(i));
     }
     for (; x < width; ++x) {
         put16(d + 2 * x, lut[source[x]]);
@@ -336,6 +375,9 @@ void convertrows(const uint8_t* source, int32_t sourcepitch, int32_t width, int3
     if (sourcebits == 32 && desttype == 8) {
         convertdithered<STREAM>(source, sourcepitch, width, rows, destination, destpitch);
         return;
+    }
+    if (sourcebits == 8 && desttype != 24) {
+        buildpairs(desttype == 32 ? 32 : 16);
     }
     const size_t rowbytes = 4 * static_cast<size_t>(width);
     if (STREAM == 0 && sourcebits == 32 && desttype == 32 &&

@@ -130,6 +130,36 @@ TEST_F(Convert, EightBitSourcesGoThroughTheLookUpTable) {
     }
 }
 
+// A change of the palette shows in the next conversion, whatever the fast path keeps.
+TEST_F(Convert, EightBitSourcesFollowEveryPaletteChange) {
+    dispbits = 8;
+    std::vector<uint8_t> source(32 + 16);
+    for (size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<uint8_t>(i % 3 == 0 ? 7 : 200 + i);
+    }
+    for (const path& p : paths) {
+        usepath(p);
+        for (const int32_t desttype : {15, 16, 32, 16, 24}) {
+            for (const uint32_t entry7 : {0x00112233u, 0x00445566u, 0x00112233u}) {
+                SCOPED_TRACE(testing::Message()
+                             << p.name << " to " << desttype << " entry 7 " << std::hex << entry7);
+                for (int32_t i = 0; i < 256; ++i) {
+                    palettelut[i] = static_cast<uint32_t>(i) * 0x00010101u;
+                }
+                palettelut[7] = entry7;
+                const size_t size = static_cast<size_t>((desttype + 7) / 8);
+                const std::vector<uint8_t> destination =
+                    convertrow(source, 32, desttype, 32 * size);
+                for (size_t i = 0; i < destination.size(); ++i) {
+                    const uint32_t v = palettelut[source[i / size]];
+                    ASSERT_EQ(destination[i], static_cast<uint8_t>(v >> (8 * (i % size))))
+                        << "byte " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Convert, PairsOutsideTheTableWriteNothing) {
     const std::vector<uint8_t> source = sourcerow(std::vector<uint32_t>(16, 0x00FFFFFFu));
     struct nothing {
