@@ -99,8 +99,8 @@ constexpr int32_t REPEATS = 9;
 BENCHMARK_CAPTURE(copybaseline, copy8, 8)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(copybaseline, copy32, 32)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
 
-// streambytes: the size above which the SSE2 path's stores bypass the cache (SIZE_MAX: never;
-// 0: always).
+// streambytes: the size above which the SSE2 path's stores bypass the cache (CONVERT_ORDINARY:
+// never; CONVERT_NONTEMPORAL: always).
 void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, size_t streambytes) {
     frames& f = buffers();
     cpufeatures = features;
@@ -114,11 +114,11 @@ void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, s
         benchmark::DoNotOptimize(f.destination.data());
         benchmark::ClobberMemory();
     }
-    convertstreambytes = CONVERT_STREAMBYTES;
+    convertstreambytes = CONVERT_ORDINARY;
 }
 
 // The two store kinds on a frame larger than the cache (1920 x 1080 x 32 bits from 32 bits),
-// against a copy of it: the measurement behind CONVERT_STREAMBYTES.
+// against a copy of it: what the display set-up measures on the real frame.
 constexpr int32_t BIGWIDTH = 1920;
 constexpr int32_t BIGHEIGHT = 1080;
 
@@ -138,7 +138,7 @@ void bigframe(benchmark::State& state, int32_t desttype, size_t streambytes) {
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
-    convertstreambytes = CONVERT_STREAMBYTES;
+    convertstreambytes = CONVERT_ORDINARY;
 }
 
 SDL_Surface* makesurface(void* pixels, uint32_t format, int32_t bits) {
@@ -201,23 +201,24 @@ void registerpairs() {
         if (videohavesse2() != 0) {
             repeated(benchmark::RegisterBenchmark(
                 (std::string("convertframe/") + pair.name).c_str(), convert, pair,
-                CPU_MMX | CPU_MMXEXT, CONVERT_STREAMBYTES));
+                CPU_MMX | CPU_MMXEXT, CONVERT_ORDINARY));
             repeated(benchmark::RegisterBenchmark((std::string("nontemporal/") + pair.name).c_str(),
-                                                  convert, pair, CPU_MMX | CPU_MMXEXT, 0));
+                                                  convert, pair, CPU_MMX | CPU_MMXEXT,
+                                                  CONVERT_NONTEMPORAL));
         }
         repeated(benchmark::RegisterBenchmark((std::string("portable/") + pair.name).c_str(),
-                                              convert, pair, CPU_MMX, CONVERT_STREAMBYTES));
+                                              convert, pair, CPU_MMX, CONVERT_ORDINARY));
         repeated(benchmark::RegisterBenchmark((std::string("sdl/") + pair.name).c_str(),
                                               sdlbaseline, pair));
     }
     if (videohavesse2() != 0) {
-        repeated(benchmark::RegisterBenchmark("big/copy", bigframe, 0, SIZE_MAX));
+        repeated(benchmark::RegisterBenchmark("big/copy", bigframe, 0, CONVERT_ORDINARY));
         for (const int32_t desttype : {16, 32}) {
             const std::string name = "big/32to" + std::to_string(desttype);
             repeated(benchmark::RegisterBenchmark((name + "/ordinary").c_str(), bigframe, desttype,
-                                                  SIZE_MAX));
+                                                  CONVERT_ORDINARY));
             repeated(benchmark::RegisterBenchmark((name + "/nontemporal").c_str(), bigframe,
-                                                  desttype, 0));
+                                                  desttype, CONVERT_NONTEMPORAL));
         }
     }
 }

@@ -22,9 +22,9 @@ struct path {
     size_t streambytes;
 };
 const path paths[] = {
-    {"portable", PORTABLE, CONVERT_STREAMBYTES},
-    {"sse2, ordinary stores", FAST, SIZE_MAX},
-    {"sse2, non-temporal stores", FAST, 0},
+    {"portable", PORTABLE, CONVERT_ORDINARY},
+    {"sse2, ordinary stores", FAST, CONVERT_ORDINARY},
+    {"sse2, non-temporal stores", FAST, CONVERT_NONTEMPORAL},
 };
 
 void usepath(const path& p) {
@@ -378,6 +378,38 @@ TEST_F(Convert, FastPathsMatchThePortableOne) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class ConvertCalibration : public videotest {};
+
+// The display set-up times the store kinds on its own frame: nothing else changes, the dither
+// state included. Equal times (the manual clock) keep ordinary stores; without memory for the
+// scratch block the set-up still succeeds and the kind stays as it was.
+TEST_F(ConvertCalibration, SetUpChangesNothingButTheStoreKind) {
+    sysusemanualclock(1);
+    ditherstate = 0xFF123456u;
+    ditherphase = 1;
+    convertstreambytes = CONVERT_NONTEMPORAL;
+    ASSERT_EQ(openwindowed(8, 64, 48, 32), 1);
+    ASSERT_NE(memframe, nullptr);
+    EXPECT_EQ(disptype, 8);
+    EXPECT_EQ(ditherstate, 0xFF123456u);
+    EXPECT_EQ(ditherphase, 1);
+    EXPECT_EQ(convertstreambytes, CONVERT_ORDINARY);
+
+    releasedirectdraw();
+    convertstreambytes = CONVERT_NONTEMPORAL;
+    // The memory frame is the set-up's first block, the scratch block its second.
+    ASSERT_EQ(sysarmfault(SHELLFAULT_ALLOC, 1, 1, 1), 0);
+    ASSERT_EQ(openwindowed(16, 64, 48, 32), 1);
+    EXPECT_NE(memframe, nullptr);
+    EXPECT_EQ(sysfaultstaken(SHELLFAULT_ALLOC), 1);
+    EXPECT_EQ(convertstreambytes, CONVERT_NONTEMPORAL);
+    sysusemanualclock(sysmanualclockchosen());
 }
 
 } // namespace

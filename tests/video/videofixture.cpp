@@ -37,7 +37,7 @@ void resetvideostate() {
     savedacquire = 0;
     ditherstate = 0xFF000000u;
     ditherphase = 0;
-    convertstreambytes = CONVERT_STREAMBYTES;
+    convertstreambytes = CONVERT_ORDINARY;
     cpufeatures = CPU_MMX | CPU_MMXEXT;
 }
 
