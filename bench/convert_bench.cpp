@@ -117,6 +117,23 @@ void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, s
     convertstreambytes = CONVERT_ORDINARY;
 }
 
+// 8 to 32 (or 16) bits with one palette entry changed before every frame: the SSE2 path then
+// rebuilds its table of index pairs each time, as under palette animation.
+void palettechanged(benchmark::State& state, const pairinfo& pair) {
+    frames& f = buffers();
+    cpufeatures = CPU_MMX | CPU_MMXEXT;
+    dispbits = 8;
+    uint32_t step = 0;
+    for (auto _ : state) {
+        palettelut[step & 0xFF] ^= 1;
+        ++step;
+        convertframe(f.source8.data(), WIDTH, WIDTH, HEIGHT, f.destination.data(), pair.desttype,
+                     WIDTH * bytesper(pair.desttype));
+        benchmark::DoNotOptimize(f.destination.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The two store kinds on a frame larger than the cache (1920 x 1080 x 32 bits from 32 bits),
 // against a copy of it: what the display set-up measures on the real frame.
 constexpr int32_t BIGWIDTH = 1920;
@@ -212,6 +229,8 @@ void registerpairs() {
                                               sdlbaseline, pair));
     }
     if (videohavesse2() != 0) {
+        repeated(benchmark::RegisterBenchmark("palettechanged/8to16", palettechanged, pairs[1]));
+        repeated(benchmark::RegisterBenchmark("palettechanged/8to32", palettechanged, pairs[3]));
         repeated(benchmark::RegisterBenchmark("big/copy", bigframe, 0, CONVERT_ORDINARY));
         for (const int32_t desttype : {16, 32}) {
             const std::string name = "big/32to" + std::to_string(desttype);
@@ -275,7 +294,10 @@ int main(int argc, char** argv) {
                     portableus, sdlus, copyus, streamus, copyus > 0 ? convertus / copyus : 0.0,
                     convertus > 0 ? sdlus / convertus : 0.0);
     }
-    std::printf("\n%d x %d frame from 32 bits: copy %.1f us; to 16 bits ordinary %.1f us, "
+    std::printf("\nWith a palette change before every frame: 8to16 %.1f us, 8to32 %.1f us\n",
+                reporter.median("palettechanged/8to16") / 1000.0,
+                reporter.median("palettechanged/8to32") / 1000.0);
+    std::printf("%d x %d frame from 32 bits: copy %.1f us; to 16 bits ordinary %.1f us, "
                 "non-temporal %.1f us; to 32 bits ordinary %.1f us, non-temporal %.1f us\n",
                 BIGWIDTH, BIGHEIGHT, reporter.median("big/copy") / 1000.0,
                 reporter.median("big/32to16/ordinary") / 1000.0,

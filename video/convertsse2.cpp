@@ -62,21 +62,23 @@ template <int32_t STREAM> int32_t ready(const uint8_t* at) {
 
 // The pixels of every pair of indices (first index in the low byte) side by side, in the
 // destination's format, so that one look-up serves two pixels: 16-bit pairs are one word each,
-// 32-bit pairs two. Built from palettelut, again whenever it differs from pairsfrom or the
-// destination changes.
+// 32-bit pairs two. Building it costs about as much as converting a frame, so a palette is only
+// given one when it is met a second time in a row: under palette animation every frame goes
+// through palettelut directly.
 std::array<uint32_t, 2 * 65536> pairtable;
 std::array<uint32_t, 256> pairsfrom;
-int32_t pairsdesttype = 0; // 0: not built
+int32_t pairsdesttype = 0; // 0: not built for pairsfrom
 
-void buildpairs(int32_t desttype) {
-    int32_t same = pairsdesttype == desttype;
-    for (int32_t i = 0; i < 256 && same != 0; ++i) {
-        same = pairsfrom[i] == palettelut[i];
+// 1 when pairtable holds palettelut's pairs for desttype (16 or 32), else 0.
+int32_t preparepairs(int32_t desttype) {
+    if (pairsfrom != palettelut) {
+        pairsfrom = palettelut;
+        pairsdesttype = 0;
+        return 0;
     }
-    if (same != 0) {
-        return;
+    if (pairsdesttype == desttype) {
+        return 1;
     }
-    pairsfrom = palettelut;
     for (int32_t second = 0; second < 256; ++second) {
         for (int32_t first = 0; first < 256; ++first) {
             const int32_t pair = 256 * second + first;
@@ -90,6 +92,26 @@ void buildpairs(int32_t desttype) {
         }
     }
     pairsdesttype = desttype;
+    return 1;
+}
+
+// The table entries of four indices (one word), one per 32-bit lane.
+[[gnu::always_inline]] inline __m128i lookup4(const uint32_t* lut, uint32_t i) {
+    const __m128i a =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[i & 0xFF])),
+                           _mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 8 & 0xFF])));
+    const __m128i b =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 16 & 0xFF])),
+                           _mm_cvtsi32_si128(static_cast<int32_t>(lut[i >> 24])));
+    return _mm_unpacklo_epi64(a, b);
+}
+
+// Eight lanes of 16-bit values to eight 16-bit words (packs is signed: sign-extend the low
+// halves first so that it keeps them exactly).
+[[gnu::always_inline]] inline __m128i low16(__m128i a, __m128i b) {
+    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    return _mm_packs_epi32(a, b);
 }
 
 // Eight indices to their eight 16-bit pixels.
@@ -112,9 +134,10 @@ void buildpairs(int32_t desttype) {
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 2 * (i >> 16))));
 }
 
-// 8-bit indices through palettelut.
+// 8-bit indices through palettelut; to 15, 16 and 32 bits through pairtable when paired is 1.
 template <int32_t STREAM>
-void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype) {
+void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype,
+                    int32_t paired) {
     const uint32_t* lut = palettelut.data();
     int32_t x = 0;
     if (desttype == 24) {
@@ -140,14 +163,14 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
         for (; x < width && !ready<STREAM>(d + 4 * x); ++x) {
             put32(d + 4 * x, lut[source[x]]);
         }
-        for (; x + 8 <= width; x += 8) {
+        for (; paired != 0 && x + 8 <= width; x += 8) {
             uint64_t i = 0;
             std::memcpy(&i, source + x, 8);
             store128<STREAM>(d + 4 * x, pairs32(static_cast<uint32_t>(i)));
             store128<STREAM>(d + 4 * x + 16, pairs32(static_cast<uint32_t>(i >> 32)));
         }
         for (; x + 4 <= width; x += 4) {
-            store128<STREAM>(d + 4 * x, pairs32(load32(source + x)));
+            store128<STREAM>(d + 4 * x, lookup4(lut, load32(source + x)));
         }
         for (; x < width; ++x) {
             put32(d + 4 * x, lut[source[x]]);
@@ -157,10 +180,14 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
     for (; x < width && !ready<STREAM>(d + 2 * x); ++x) {
         put16(d + 2 * x, lut[source[x]]);
     }
-    for (; x + 8 <= width; x += 8) {
+    for (; paired != 0 && x + 8 <= width; x += 8) {
         uint64_t i = 0;
         std::memcpy(&i, source + x, 8);
         store128<STREAM>(d + 2 * x, pairs16(i));
+    }
+    for (; x + 8 <= width; x += 8) {
+        store128<STREAM>(d + 2 * x, low16(lookup4(lut, load32(source + x)),
+                                          lookup4(lut, load32(source + x + 4))));
     }
     for (; x < width; ++x) {
         put16(d + 2 * x, lut[source[x]]);
@@ -376,9 +403,8 @@ void convertrows(const uint8_t* source, int32_t sourcepitch, int32_t width, int3
         convertdithered<STREAM>(source, sourcepitch, width, rows, destination, destpitch);
         return;
     }
-    if (sourcebits == 8 && desttype != 24) {
-        buildpairs(desttype == 32 ? 32 : 16);
-    }
+    const int32_t paired =
+        sourcebits == 8 && desttype != 24 ? preparepairs(desttype == 32 ? 32 : 16) : 0;
     const size_t rowbytes = 4 * static_cast<size_t>(width);
     if (STREAM == 0 && sourcebits == 32 && desttype == 32 &&
         sourcepitch == static_cast<int32_t>(rowbytes) && destpitch == sourcepitch) {
@@ -390,7 +416,7 @@ void convertrows(const uint8_t* source, int32_t sourcepitch, int32_t width, int3
         const uint8_t* from = source + static_cast<ptrdiff_t>(y) * sourcepitch;
         uint8_t* to = destination + static_cast<ptrdiff_t>(y) * destpitch;
         if (sourcebits == 8) {
-            rowfrompalette<STREAM>(from, width, to, desttype);
+            rowfrompalette<STREAM>(from, width, to, desttype, paired);
         } else if (desttype == 15 || desttype == 16) {
             rowto16<STREAM>(from, width, to, desttype);
         } else if (desttype == 24) {

@@ -2,6 +2,7 @@
 // with non-temporal stores), the dithered checkerboard and its state, and each fast path against
 // the portable one on random frames.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -30,6 +31,21 @@ const path paths[] = {
 void usepath(const path& p) {
     cpufeatures = p.features;
     convertstreambytes = p.streambytes;
+}
+
+// A conversion under another palette, so that the next one meets palettelut as new.
+void meetotherpalette() {
+    const std::array<uint32_t, 256> saved = palettelut;
+    const int32_t bits = dispbits;
+    for (uint32_t& entry : palettelut) {
+        entry ^= 1;
+    }
+    dispbits = 8;
+    std::vector<uint8_t> indices(8 + 16, 0);
+    std::vector<uint8_t> out(16);
+    convertframe(indices.data(), 8, 8, 1, out.data(), 16, 16);
+    palettelut = saved;
+    dispbits = bits;
 }
 
 class Convert : public ::testing::Test {
@@ -340,18 +356,27 @@ TEST_F(Convert, FastPathsMatchThePortableOne) {
             palettelayout =
                 trial % 2 == 0 ? palettelayoutinfo{13, 0, 208} : palettelayoutinfo{12, 10, 202};
             dispbits = p.sourcebits;
-            std::vector<uint8_t> outputs[std::size(paths)];
-            uint32_t states[std::size(paths)];
-            int32_t phases[std::size(paths)];
-            for (size_t run = 0; run < std::size(paths); ++run) {
-                usepath(paths[run]);
-                outputs[run].assign(length, GUARD);
-                ditherstate = state;
-                ditherphase = phase;
-                convertframe(source.data(), sourcepitch, width, rows, outputs[run].data() + skew,
-                             p.desttype, destpitch);
-                states[run] = ditherstate;
-                phases[run] = ditherphase;
+            // The portable path once, each fast path twice: first meeting the palette as new,
+            // then again (8-bit sources may take another route the second time).
+            std::vector<std::vector<uint8_t>> outputs;
+            std::vector<uint32_t> states;
+            std::vector<int32_t> phases;
+            std::vector<const char*> names;
+            for (const path& run : paths) {
+                usepath(run);
+                if (run.features != PORTABLE) {
+                    meetotherpalette();
+                }
+                for (int32_t time = 0; time < (run.features == PORTABLE ? 1 : 2); ++time) {
+                    outputs.emplace_back(length, GUARD);
+                    ditherstate = state;
+                    ditherphase = phase;
+                    convertframe(source.data(), sourcepitch, width, rows,
+                                 outputs.back().data() + skew, p.desttype, destpitch);
+                    states.push_back(ditherstate);
+                    phases.push_back(ditherphase);
+                    names.push_back(run.name);
+                }
             }
             int32_t written = width;
             if (p.desttype == 24 && p.sourcebits == 32) {
@@ -359,10 +384,10 @@ TEST_F(Convert, FastPathsMatchThePortableOne) {
             } else if (p.desttype == 8) {
                 written = width & ~7;
             }
-            for (size_t run = 1; run < std::size(paths); ++run) {
-                SCOPED_TRACE(testing::Message()
-                             << paths[run].name << ", " << p.sourcebits << " to " << p.desttype
-                             << " width " << width << " rows " << rows << " skew " << skew);
+            for (size_t run = 1; run < outputs.size(); ++run) {
+                SCOPED_TRACE(testing::Message() << names[run] << " (turn " << run << "), "
+                                                << p.sourcebits << " to " << p.desttype << " width "
+                                                << width << " rows " << rows << " skew " << skew);
                 ASSERT_EQ(outputs[run], outputs[0]);
                 ASSERT_EQ(states[run], states[0]);
                 ASSERT_EQ(phases[run], phases[0]);
