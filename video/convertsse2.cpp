@@ -1,7 +1,7 @@
 // The SSE2 conversion path: the same pixels as the portable one, 16 destination bytes per store.
-// Built on x86-64 only. Every row routine comes in two store kinds: ordinary stores, for blocks
-// that fit in the cache and are read back by the present at once, and non-temporal stores with
-// the source prefetched ahead, for blocks larger than convertstreambytes.
+// Built on x86-64 only. Every row routine comes in two store kinds: ordinary stores, which leave
+// the frame in the cache for the present to read back, and non-temporal stores with the source
+// prefetched ahead, for blocks above convertstreambytes (the display set-up's measurement).
 #include "video/video.h"
 #include "video/videointernal.h"
 
