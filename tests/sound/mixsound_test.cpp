@@ -78,7 +78,8 @@ TEST_F(MixSound, MixesOnlyFromTheThresholdOn) {
 TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
     const std::vector<int16_t> samples = noise(1, 30000);
     const std::vector<uint8_t> image = simplewave(samples);
-    // Nothing is queued yet, so the voice starts at ring frame 0 and is heard one ring later.
+    // A fresh ring counts as filled: the voice is mixed into all of it and heard from the first
+    // frame played.
     startsound(imagename(image), 100, 1.0f, nullptr, sndmemory);
     ASSERT_EQ(voicecount, 1);
     ASSERT_EQ(voicetable[0].step, 1023);
@@ -87,10 +88,10 @@ TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
     std::vector<int16_t> played = playandmix(5000, 700, 256);
     const std::vector<int16_t> more = playandmix(30000, 2100, 8192);
     played.insert(played.end(), more.begin(), more.end());
-    for (size_t frame = 0; frame + MIXFRAMES < played.size() / 2; ++frame) {
+    for (size_t frame = 0; frame < played.size() / 2; ++frame) {
         const int32_t expected = referencevalue(clip, static_cast<int64_t>(frame) * 1023,
                                                 32767 << 16, cubictable.data(), false);
-        const size_t at = 2 * (frame + MIXFRAMES);
+        const size_t at = 2 * frame;
         ASSERT_EQ(played[at], expected) << "voice frame " << frame;
         ASSERT_EQ(played[at + 1], expected) << "voice frame " << frame;
     }
@@ -118,17 +119,19 @@ TEST_F(MixSound, LoudVoicesSaturate) {
 }
 
 TEST_F(MixSound, SoundEndsInThePassWhereBothEarsPassItsEnd) {
-    const std::vector<uint8_t> image = simplewave(std::vector<int16_t>(100, 1000));
+    // The start fills the whole ring (4096 frames); 100 samples are left after it.
+    const std::vector<uint8_t> image = simplewave(std::vector<int16_t>(MIXFRAMES + 100, 1000));
     // A factor just above 1 gives step 1024.
     startsound(imagename(image), 100, 1.0001f, nullptr, sndmemory);
     ASSERT_EQ(voicecount, 1);
     ASSERT_EQ(voicetable[0].step, 1024);
+    EXPECT_EQ(voicetable[0].posl, MIXFRAMES * 1024);
     soundclip* clip = clipofsamples(voicetable[0].data);
     EXPECT_EQ(clip->usecount, 1);
     stepoutput(64);
     mixsound(256);
     EXPECT_EQ(voicecount, 1);
-    EXPECT_EQ(voicetable[0].posl, 64 * 1024);
+    EXPECT_EQ(voicetable[0].posl, (MIXFRAMES + 64) * 1024);
     stepoutput(36);
     mixsound(4);
     EXPECT_EQ(voicecount, 0);

@@ -13,11 +13,11 @@ struct readresult {
 
 readresult readboth(const std::vector<uint8_t>& bytes) {
     readresult result;
-    result.image.reset(readwaveimage(bytes.data(), bytes.size()));
+    result.image.reset(readwaveimage(bytes.data(), bytes.size(), nullptr));
     const std::string path = writetempfile("read.wav", bytes);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr);
-    result.file.reset(readwavefile(file));
+    result.file.reset(readwavefile(file, nullptr));
     std::fclose(file);
     std::remove(path.c_str());
     return result;
@@ -151,12 +151,12 @@ TEST(WaveFile, LengthLimitIsTwoToThe21stSamples) {
         const std::vector<uint8_t> bytes =
             waveimage({fmtchunk(16, 1, 1, 44100, 16),
                        wavechunk("data", std::vector<uint8_t>(2 * length, 7))});
-        clipholder image(readwaveimage(bytes.data(), bytes.size()));
+        clipholder image(readwaveimage(bytes.data(), bytes.size(), nullptr));
         const bool accepted = length < (1u << 21);
         EXPECT_EQ(image != nullptr, accepted) << length;
         const std::vector<uint8_t> eightbit = waveimage(
             {fmtchunk(16, 1, 1, 44100, 8), wavechunk("data", std::vector<uint8_t>(length, 7))});
-        clipholder small(readwaveimage(eightbit.data(), eightbit.size()));
+        clipholder small(readwaveimage(eightbit.data(), eightbit.size(), nullptr));
         EXPECT_EQ(small != nullptr, accepted) << length;
     }
 }
@@ -173,5 +173,5 @@ TEST(WaveFile, MemoryImageEndsWhereItsRiffSizeSays) {
     EXPECT_EQ(memorynameaddress("<ABC"), nullptr);
     // A RIFF size that cuts into the data refuses the image.
     bytes[4] = static_cast<uint8_t>(bytes[4] - 2);
-    EXPECT_EQ(readwaveimage(bytes.data(), waveimagesize(bytes.data())), nullptr);
+    EXPECT_EQ(readwaveimage(bytes.data(), waveimagesize(bytes.data()), nullptr), nullptr);
 }
