@@ -165,3 +165,47 @@ TEST_F(MixSound, StoppingVoiceFadesOverOnePassAndEnds) {
     }
     EXPECT_LT(values[values.size() - 2], 100);
 }
+
+TEST_F(MixSound, LongestSoundAtEveryStepEndsOnTimeWithoutWrapping) {
+    // The longest sound the reader accepts, one level throughout, with and without a loop over
+    // all of it. Its positions reach 2^31 - 1024; a pass adds up to 4096 frames x 2^20.
+    const int32_t length = SOUNDCLIP_MAXLENGTH - 1;
+    const std::vector<int16_t> samples(static_cast<size_t>(length), 1000);
+    const std::vector<uint8_t> plain = simplewave(samples);
+    const std::vector<uint8_t> looping =
+        waveimage({fmtchunk(20, 1, 1, 44100, 16, 0), wavechunk("data", pcm16bytes(samples))});
+    clipholder once = makeclip(samples);
+    clipholder loop = makeclip(samples, 0);
+    // The highest step: the whole sound within the first ring.
+    ASSERT_EQ(soundstep(once.get(), 4000.0f), 1048576);
+    const struct {
+        float freq;
+        bool loops;
+    } cases[] = {{4000.0f, false}, {1024.0f, false}, {64.0f, false}, {1.0001f, false},
+                 {1.0f, false},    {4000.0f, true},  {1024.0f, true}};
+    for (const auto& c : cases) {
+        const int32_t step = soundstep(once.get(), c.freq);
+        startsound(imagename(c.loops ? looping : plain), 100, c.freq, nullptr,
+                   sndmemory | (c.loops ? sndloop : 0u));
+        const int64_t frames = (static_cast<int64_t>(length) * 1024 + step - 1) / step;
+        // A voice without loop has ended one pass after its last frame; a loop plays on.
+        const int32_t total =
+            c.loops ? 3 * MIXFRAMES : static_cast<int32_t>(frames) + 3 * MIXFRAMES;
+        const std::vector<int16_t> played = playandmix(total, 1024, 256);
+        EXPECT_EQ(voicecount, c.loops ? 1 : 0) << step;
+        const soundclip* clip = c.loops ? loop.get() : once.get();
+        for (int32_t frame = 0; frame < total; ++frame) {
+            const int64_t p = static_cast<int64_t>(frame) * step;
+            const int32_t expected =
+                c.loops || frame < frames
+                    ? referencevalue(clip, p, 32767 << 16, cubictable.data(), c.loops)
+                    : 0;
+            ASSERT_EQ(played[2 * static_cast<size_t>(frame)], expected)
+                << "step " << step << (c.loops ? " looping" : "") << " frame " << frame;
+        }
+        // The fade is queued a ring ahead: two rings leave the ring silent for the next case.
+        controlsound(nullptr, SOUND_STOP);
+        playandmix(2 * MIXFRAMES, 1024, 256);
+        ASSERT_EQ(voicecount, 0);
+    }
+}
