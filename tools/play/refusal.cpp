@@ -79,7 +79,8 @@ void describerefusal(const wavereport& report, std::array<char, 256>& text) {
         std::snprintf(out, size, "the file ends before its data chunk");
         break;
     case WAVE_EMPTYDATA:
-        std::snprintf(out, size, "data chunk of %u bytes holds no whole sample", report.datasize);
+        std::snprintf(out, size, "data chunk of %u byte%s holds no whole sample", report.datasize,
+                      report.datasize == 1 ? "" : "s");
         break;
     case WAVE_DATATOOLARGE:
         std::snprintf(out, size, "data chunk larger than the file");
