@@ -1,19 +1,19 @@
 // The main loop's and the sound thread's mixing steps.
 #include "sound/soundpump.h"
 
-#include "platform/platform.h"
+#include "shell/shellstate.h"
 #include "sound/mixer.h"
-#include "sound/soundguard.h"
 #include "sound/streams.h"
 
 namespace {
 
+// Only under soundlock: a program that could not make the lock does not mix at all.
 void mixlocked(int32_t minbytes) {
-    if (takesoundlock() == 0) {
+    if (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) != SYSWAIT_OBJECT0) {
         return;
     }
     mixsound(minbytes);
-    releasesoundlock();
+    sysreleasemutex(soundlock);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The two mixing steps that keep the ring filled, shared by the shell and by every program that
 // plays: the main loop tops the ring up in small steps, and the sound thread steps in when half
 // of it is waiting (the main loop blocked). Both take soundlock, and skip the step when the
-// 20 ms wait runs out.
+// 20 ms wait runs out; without the lock they do not mix.
 #pragma once
 #include <cstdint>
 
