@@ -1,7 +1,7 @@
 // The main loop's and the sound thread's mixing steps.
 #include "sound/soundpump.h"
 
-#include "shell/shellstate.h"
+#include "base/shellstate.h"
 #include "sound/mixer.h"
 #include "sound/streams.h"
 

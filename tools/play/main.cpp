@@ -2,10 +2,10 @@
 // shell brings it up, soundlock, the shell's sound thread and main-loop mixing steps,
 // startsound) until it has ended and everything mixed has been played out. SIGINT and SIGTERM
 // end it at once, with the output closed properly and the status 128 + the signal.
+#include "base/shellstate.h"
 #include "playargs.h"
 #include "refusal.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 #include "sound/sound.h"
 #include "sound/soundguard.h"
 
