@@ -139,13 +139,13 @@ void lateproblem(linestate& s, int64_t line, uint32_t kinds) {
 // The value atof gives for the field's characters. from_chars takes a plain decimal field to the
 // same double; anything it does not take whole (blanks, '+', hex, a number with junk after it,
 // out of range) goes to strtod on a terminated copy.
-// *whole tells whether the number takes the whole field.
-double fieldnumber(const char* text, size_t length, bool* whole) {
+// *taken: the characters the number takes.
+double fieldnumber(const char* text, size_t length, size_t* taken) {
     if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
         double x = 0.0;
         const std::from_chars_result r = std::from_chars(text, text + length, x);
         if (r.ec == std::errc{} && r.ptr == text + length) {
-            *whole = true;
+            *taken = length;
             return x;
         }
     }
@@ -154,13 +154,14 @@ double fieldnumber(const char* text, size_t length, bool* whole) {
     copy[length] = 0;
     char* end = nullptr;
     const double x = std::strtod(copy, &end);
-    *whole = length > 0 && end == copy + length;
+    *taken = static_cast<size_t>(end - copy);
     return x;
 }
 
-// length is at most 255: the field is cut before it is read as a number (whole: its length
-// before the cut).
-int32_t convertfield(linestate& s, const char* text, size_t length, size_t whole) {
+// length is at most 255: the field is cut before it is read as a number. number: the length a
+// number should take, the field's before the cut (up to its first comma for a last field of a
+// line with too many).
+int32_t convertfield(linestate& s, const char* text, size_t length, size_t number) {
     // "?" is a missing reading; "0", the night's many fields, reads as 0 - 0.5, stored as 0.
     if (length > 0 && (text[0] == '?' || (length == 1 && text[0] == '0'))) {
         if (length > 1) {
@@ -168,9 +169,9 @@ int32_t convertfield(linestate& s, const char* text, size_t length, size_t whole
         }
         return 0;
     }
-    bool number = false;
-    const double x = fieldnumber(text, length, &number);
-    if (!number || whole != length) {
+    size_t taken = 0;
+    const double x = fieldnumber(text, length, &taken);
+    if (taken != number || number == 0) {
         notanumber(s, text, length);
     }
     if (s.blanked) {
@@ -247,6 +248,15 @@ size_t cutfield(size_t length) {
     return length < fieldsize - 1 ? length : fieldsize - 1;
 }
 
+// The length a number should take in a field of whole characters (text: its first length).
+size_t numberlength(const linestate& s, const char* text, size_t length, size_t whole) {
+    if (s.slot != lastslot || s.commas == 0) {
+        return whole;
+    }
+    const void* comma = std::memchr(text, ',', length);
+    return comma != nullptr ? static_cast<size_t>(static_cast<const char*>(comma) - text) : whole;
+}
+
 // Ends the label or field read so far: text holds all its characters, or as many as are kept.
 // whole: the length before any cut.
 void endfield(linestate& s, const char* text, size_t length, size_t whole) {
@@ -255,7 +265,8 @@ void endfield(linestate& s, const char* text, size_t length, size_t whole) {
         std::memcpy(s.label, text, n);
         checklabel(s, text, length, whole);
     } else {
-        s.values[s.slot] = convertfield(s, text, cutfield(length), whole);
+        s.values[s.slot] =
+            convertfield(s, text, cutfield(length), numberlength(s, text, length, whole));
     }
 }
 
@@ -314,8 +325,10 @@ void readline(linestate& s, const char* p, const char* cr) {
     if (q < cr) {
         s.slot = lastslot;
         const size_t length = static_cast<size_t>(cr - q - 1);
-        readings += 1 + countcommas(q + 1, cr);
-        s.values[lastslot] = convertfield(s, q + 1, cutfield(length), length);
+        s.commas = countcommas(q + 1, cr);
+        readings += 1 + s.commas;
+        s.values[lastslot] =
+            convertfield(s, q + 1, cutfield(length), numberlength(s, q + 1, length, length));
     }
     endline(s, s.crs + 1, readings);
 }

@@ -165,7 +165,7 @@ int32_t loadlog(const char* argument) {
     loadedlog = logpath;
     loadedstamp = stamp;
     joinpath(loadedsettings.data(), loadedsettings.size(), folder.data(), "quorvex.ini");
-    printreadreport(stderr, logpath.data(), loadreport);
+    printreadreport(readreportout, logpath.data(), loadreport);
     return 0;
 }
 

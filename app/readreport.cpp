@@ -3,6 +3,7 @@
 #include "app/daytable.h"
 
 readreport loadreport{};
+FILE* readreportout = stderr;
 
 namespace {
 

@@ -37,6 +37,8 @@ struct readreport {
 
 // Of the last successful load.
 extern readreport loadreport;
+// Where a load writes its report: stderr, or stdout for a tool whose output it is.
+extern FILE* readreportout;
 
 // Adds kinds for line to report: to its last entry when that is the same line. The quotes are
 // taken from problem when it brings them.
