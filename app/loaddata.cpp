@@ -65,9 +65,10 @@ struct linestate {
     char text[fieldsize];
     char label[labelsize];
     std::array<int32_t, slotsperday> values;
-    size_t length;    // characters of the label or field being read, beyond those kept too
-    int32_t commas;   // in the last field: readings beyond the 96th
-    readproblem line; // what the current line reads differently
+    const char* linestart; // of a line read whole from the block, else nullptr
+    size_t length;         // characters of the label or field being read, beyond those kept too
+    int32_t commas;        // in the last field: readings beyond the 96th
+    readproblem line;      // what the current line reads differently
     readreport report;
 };
 
@@ -92,10 +93,20 @@ void quote(std::array<char, reportquotesize>& to, const char* text, size_t lengt
     to[n] = 0;
 }
 
+int32_t countcommas(const char* p, const char* end) {
+    int32_t n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)))) !=
+           nullptr) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
 // The field being read (slot, from 0) holds no number: a reading read as 0, or cut.
 void notanumber(linestate& s, const char* text, size_t length) {
     if (s.line.badfield == 0) {
-        s.line.badfield = s.slot + 1;
+        s.line.badfield = s.linestart != nullptr ? countcommas(s.linestart, text) : s.slot + 1;
         quote(s.line.field, text, length);
     }
     s.line.kinds |= readnotnumber;
@@ -136,25 +147,28 @@ void lateproblem(linestate& s, int64_t line, uint32_t kinds) {
     addreadproblem(&s.report, problem);
 }
 
-// The value atof gives for the field's characters. from_chars takes a plain decimal field to the
-// same double; anything it does not take whole (blanks, '+', hex, a number with junk after it,
-// out of range) goes to strtod on a terminated copy.
-// *taken: the characters the number takes.
-double fieldnumber(const char* text, size_t length, size_t* taken) {
+// 1 with *x when the field is a plain decimal number, whole: from_chars takes it to the same
+// double as atof.
+bool plainnumber(const char* text, size_t length, double* x) {
     if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
-        double x = 0.0;
-        const std::from_chars_result r = std::from_chars(text, text + length, x);
-        if (r.ec == std::errc{} && r.ptr == text + length) {
-            *taken = length;
-            return x;
-        }
+        const std::from_chars_result r = std::from_chars(text, text + length, *x);
+        return r.ec == std::errc{} && r.ptr == text + length;
     }
+    return false;
+}
+
+// The value atof gives for any other field (blanks, '+', hex, a number with junk after it, out
+// of range, cut), from strtod on a terminated copy; a field that is not number characters
+// whole is reported.
+[[gnu::noinline]] double othernumber(linestate& s, const char* text, size_t length, size_t number) {
     char copy[fieldsize];
     std::memcpy(copy, text, length);
     copy[length] = 0;
     char* end = nullptr;
     const double x = std::strtod(copy, &end);
-    *taken = static_cast<size_t>(end - copy);
+    if (static_cast<size_t>(end - copy) != number || number == 0) {
+        notanumber(s, text, length);
+    }
     return x;
 }
 
@@ -169,10 +183,9 @@ int32_t convertfield(linestate& s, const char* text, size_t length, size_t numbe
         }
         return 0;
     }
-    size_t taken = 0;
-    const double x = fieldnumber(text, length, &taken);
-    if (taken != number || number == 0) {
-        notanumber(s, text, length);
+    double x = 0.0;
+    if (!plainnumber(text, length, &x) || number != length) {
+        x = othernumber(s, text, length, number);
     }
     if (s.blanked) {
         return 0;
@@ -278,16 +291,6 @@ void keep(linestate& s, const char* p, const char* q) {
     s.length += static_cast<size_t>(q - p);
 }
 
-int32_t countcommas(const char* p, const char* end) {
-    int32_t n = 0;
-    while ((p = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)))) !=
-           nullptr) {
-        ++n;
-        ++p;
-    }
-    return n;
-}
-
 // The label and the first 95 fields end at a comma or a carriage return; the last field only at
 // a carriage return, so that no line runs on into the next one.
 const char* fieldend(const char* p, const char* end, bool commaends) {
@@ -311,26 +314,28 @@ const char* nextcomma(const char* p, const char* cr) {
 // The common case of a line that lies whole in the block, from its start to its carriage
 // return cr: the same reading as field by field below, without keeping anything across blocks.
 void readline(linestate& s, const char* p, const char* cr) {
+    s.linestart = p;
     const char* q = nextcomma(p, cr);
     endfield(s, p, static_cast<size_t>(q - p), static_cast<size_t>(q - p));
     int32_t slot = 0;
     for (; slot < lastslot && q < cr; ++slot) {
         p = q + 1;
         q = nextcomma(p, cr);
-        s.slot = slot;
         const size_t length = static_cast<size_t>(q - p);
         s.values[slot] = convertfield(s, p, cutfield(length), length);
     }
     int32_t readings = slot;
     if (q < cr) {
-        s.slot = lastslot;
         const size_t length = static_cast<size_t>(cr - q - 1);
-        s.commas = countcommas(q + 1, cr);
-        readings += 1 + s.commas;
-        s.values[lastslot] =
-            convertfield(s, q + 1, cutfield(length), numberlength(s, q + 1, length, length));
+        const void* comma = std::memchr(q + 1, ',', length);
+        const size_t number = comma != nullptr
+                                  ? static_cast<size_t>(static_cast<const char*>(comma) - q - 1)
+                                  : length;
+        readings += 1 + (comma != nullptr ? countcommas(q + 1, cr) : 0);
+        s.values[lastslot] = convertfield(s, q + 1, cutfield(length), number);
     }
     endline(s, s.crs + 1, readings);
+    s.linestart = nullptr;
 }
 
 // Reads the bytes [p, end) on from where the previous block left off. -1 when the table cannot

@@ -54,7 +54,7 @@ double graphrowsperunit(int32_t step) {
 }
 
 graphlabeltext graphlabel(int32_t watts, int32_t step) {
-    if (13 * static_cast<int64_t>(step) <= 9999) {
+    if (13 * static_cast<int64_t>(step) <= 9999 || watts == 0) {
         graphlabeltext text{};
         std::snprintf(text.data(), text.size(), "%4d", watts);
         return text;

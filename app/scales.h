@@ -25,7 +25,8 @@ int32_t graphstep();
 double graphrowsperunit(int32_t step);
 // The label of a line worth watts on a graph of the given step: "%4d" while 13 lines stay within
 // 9999 W; beyond, kilowatts with one decimal below 10 kW ("2.5k"), whole kilowatts from there
-// (" 13k"), and megawatts the same way from 1000 kW ("1.5M", " 12M"), each rounded half up.
+// (" 13k"), and megawatts the same way from 1000 kW ("1.5M", " 12M"), each rounded half up;
+// the line at 0 is "   0" on every scale.
 graphlabeltext graphlabel(int32_t watts, int32_t step);
 // 1 when the 14 labels of a step all differ. On failure *repeated is the label read twice.
 int32_t graphlabelsdiffer(int32_t step, graphlabeltext* repeated);
