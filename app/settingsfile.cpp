@@ -124,16 +124,21 @@ int32_t parseblanked(settingsparse* parse, const char* key, std::string_view val
     }
 }
 
+// The whole value as a finite number above 0 (also as a float).
+bool parsepositive(std::string_view value, double* number) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), *number);
+    const float stored = static_cast<float>(*number);
+    return !value.empty() && error == std::errc{} && end == value.data() + value.size() &&
+           std::isfinite(*number) && std::isfinite(stored) && stored > 0;
+}
+
 int32_t parsemetermax(settingsparse* parse, const char* key, std::string_view value) {
     double kwh = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), kwh);
-    const float stored = static_cast<float>(kwh);
-    if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
-        !std::isfinite(kwh) || !std::isfinite(stored) || !(stored > 0)) {
+    if (!parsepositive(value, &kwh)) {
         return fail(parse, "%s: \"%.*s\" is not a number of kWh above 0", key, shown(value),
                     value.data());
     }
-    parse->settings->metermaxperday = stored;
+    parse->settings->metermaxperday = static_cast<float>(kwh);
     return 1;
 }
 
@@ -166,9 +171,7 @@ int32_t parseimagespan(settingsparse* parse, const char* key, std::string_view v
         return 1;
     }
     double watts = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), watts);
-    if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
-        !std::isfinite(watts) || !(watts > 0)) {
+    if (!parsepositive(value, &watts)) {
         return fail(parse, "%s: \"%.*s\" is not auto or a number of watts above 0", key,
                     shown(value), value.data());
     }
