@@ -386,6 +386,16 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
     EXPECT_EQ(appinitin(top, {top + "/other"}), -1);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("cannot open " + top + "/other/quodata.txt"), std::string::npos) << shown;
+
+    // Named relative to the working folder, the missing log is named in full on stderr; the
+    // box keeps the name as given.
+    datapath = "quodata.txt";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(appinitin(top + "/other", {}), -1);
+    const std::string relative = testing::internal::GetCapturedStderr();
+    EXPECT_NE(relative.find("no log at " + top + "/other/quodata.txt"), std::string::npos)
+        << relative;
+    EXPECT_EQ(boxshownafter(0), "cannot open quodata.txt: No such file or directory");
 }
 
 } // namespace
