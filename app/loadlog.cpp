@@ -14,8 +14,8 @@
 #include "app/meterfile.h"
 #include "app/readreport.h"
 #include "app/settingsfile.h"
+#include "base/displaysettings.h"
 #include "platform/core/wintypes.h"
-#include "shell/displaysettings.h"
 
 int32_t loadquiet = 0;
 filestamp loadedstamp{};

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/displaysettings.h"
-#include "shell/shellstate.h"
+#include "base/displaysettings.h"
+#include "base/shellstate.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

@@ -1,7 +1,7 @@
 // The sound device, its primary buffer and the mixing buffer.
 #include "sound/mixdevice.h"
 
-#include "shell/shellstate.h"
+#include "base/shellstate.h"
 #include "sound/mixer.h"
 #include "sound/soundcache.h"
 #include "sound/soundguard.h"

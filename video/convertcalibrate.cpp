@@ -1,8 +1,8 @@
 // The display set-up's one measurement: which store kind converts this machine's frame faster.
 #include <cstdint>
 
+#include "base/shellmemory.h"
 #include "platform/kernel/syskernel.h"
-#include "shell/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/displaysettings.h"
+#include "base/shellstate.h"
 #include "platform/platform.h"
-#include "shell/displaysettings.h"
-#include "shell/shellstate.h"
 
 // Bytes per pixel of a depth: (bits + 7) / 8.
 constexpr int32_t videobytesperpixel(int32_t bits) {

@@ -5,8 +5,8 @@
 
 #include "app/loadlog.h"
 #include "app/readreport.h"
+#include "base/displaysettings.h"
 #include "platform/kernel/syssetup.h"
-#include "shell/displaysettings.h"
 #include "tools/export/exportargs.h"
 #include "tools/export/exportfile.h"
 #include "tools/export/exportrows.h"
