@@ -1,5 +1,6 @@
-// The viewer's frame hook: draw the whole picture, present it, then act on the keys that
-// arrived since the previous frame.
+// The viewer's frame hook: take in a grown log, draw the whole picture, present it, then act on the
+// keys that arrived since the previous frame.
+#include "app/follow.h"
 #include "app/keyactions.h"
 #include "app/views.h"
 #include "base/keyqueue.h"
@@ -10,6 +11,7 @@
 #include "video/video.h"
 
 void appframe() {
+    followlog();
     clearframe(0);
     // Without a locked frame there is nothing to draw into this time.
     if (lockframe(nullptr, nullptr, nullptr, nullptr)) {

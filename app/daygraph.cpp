@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/scales.h"
 #include "app/views.h"
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
@@ -11,19 +12,21 @@ namespace {
 
 constexpr int32_t baseline = 148;
 
-// Row of the top of a bar for a reading: 0.04 pixel per unit above the baseline.
-int32_t bartop(double u) {
-    return static_cast<int32_t>(baseline - 0.04 * u);
+// Row of the top of a bar for a reading, rowsperunit above the baseline (0.04 at 80 W a line).
+int32_t bartop(double u, double rowsperunit) {
+    return static_cast<int32_t>(baseline - rowsperunit * u);
 }
 
 } // namespace
 
 void drawdaygraph() {
     fillrect(0, 0, framewidth, baseline, 0);
-    for (int32_t k = 0; k <= 13; ++k) {
+    const int32_t step = graphstep();
+    const double rows = graphrowsperunit(step);
+    for (int32_t k = 0; k < graphlines; ++k) {
         const int32_t y = baseline - 8 * k;
         fillrect(32, y, 318, y, palette[44]);
-        printtext(0, y - 4, palette[192], -1, "%4d", 80 * k);
+        printtext(0, y - 4, palette[192], -1, "%s", graphlabel(step * k, step).data());
     }
     for (int32_t s = 0; s < slotsperday; ++s) {
         const int32_t x = 32 + 3 * s;
@@ -34,15 +37,15 @@ void drawdaygraph() {
         if (v < m) {
             const uint32_t outer = palette[selected ? 24 : 28];
             const uint32_t inner = palette[selected ? (hourend ? 12 : 20) : (hourend ? 16 : 24)];
-            fillrect(x, bartop(m), x + 3, bartop(v), outer);
-            fillrect(x + 1, bartop(m), x + 2, bartop(v), inner);
+            fillrect(x, bartop(m, rows), x + 3, bartop(v, rows), outer);
+            fillrect(x + 1, bartop(m, rows), x + 2, bartop(v, rows), inner);
         }
         if (v > 0) {
             const uint32_t outer = palette[selected ? 136 : 104];
             const uint32_t inner =
                 palette[selected ? (hourend ? 148 : 140) : (hourend ? 116 : 108)];
-            fillrect(x, bartop(v), x + 3, baseline, outer);
-            fillrect(x + 1, bartop(v), x + 2, baseline, inner);
+            fillrect(x, bartop(v, rows), x + 3, baseline, outer);
+            fillrect(x + 1, bartop(v, rows), x + 2, baseline, inner);
         }
     }
 }

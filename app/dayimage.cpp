@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/scales.h"
 #include "app/views.h"
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
@@ -10,13 +11,14 @@ namespace {
 
 constexpr int32_t bands = 74;
 
-// Ramp entry of a reading: 255 at the overall maximum, one lower for about every 9.17 units
-// below it; 0 for no reading. May come out negative far below the maximum.
-int32_t cellentry(double v) {
+// Ramp entry of a reading: 255 at the overall maximum, factor lower per unit below it (0.109,
+// one for about every 9.17 units, unless image-span sets it); 0 for no reading. May come out
+// negative far below the maximum.
+int32_t cellentry(double v, double factor) {
     if (v == 0) {
         return 0;
     }
-    return static_cast<int32_t>(255.99999 - (overallmax - v) * 0.109);
+    return static_cast<int32_t>(255.99999 - (overallmax - v) * factor);
 }
 
 } // namespace
@@ -35,6 +37,7 @@ void drawdayimage() {
         scrolltop = daycount - bands;
     }
     fillrect(0, 0, 32, 152, 0);
+    const double factor = imagefactor();
     for (int32_t i = 0; i < bands; ++i) {
         const int32_t day = scrolltop + i;
         if (day < 0 || day >= daycount) {
@@ -42,7 +45,7 @@ void drawdayimage() {
         }
         int32_t start = 0;
         for (int32_t s = 0; s < slotsperday; ++s) {
-            const int32_t c = cellentry(reading(day, s));
+            const int32_t c = cellentry(reading(day, s), factor);
             if (c == -1 && s != slotsperday - 1) {
                 continue; // the next drawn cell covers this one's columns
             }

@@ -10,9 +10,9 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "app/loadlog.h"
 #include "app/logsettings.h"
-#include "base/displaysettings.h"
-#include "platform/core/wintypes.h"
+#include "app/readreport.h"
 
 int32_t daycount = 0;
 char (*daylabels)[labelsize] = nullptr;
@@ -36,7 +36,7 @@ constexpr int32_t lastslot = slotsperday - 1;
 constexpr double readinglimit = 16777216.0;
 
 void showloaderror(const char* text) {
-    messagebox(nullptr, text, apptitle, MB_OK);
+    loadmessage(text);
 }
 
 // The table of one load, grown as lines come in; it becomes the day table only once the whole
@@ -65,6 +65,11 @@ struct linestate {
     char text[fieldsize];
     char label[labelsize];
     std::array<int32_t, slotsperday> values;
+    const char* linestart; // of a line read whole from the block, else nullptr
+    size_t length;         // characters of the label or field being read, beyond those kept too
+    int32_t commas;        // in the last field: readings beyond the 96th
+    readproblem line;      // what the current line reads differently
+    readreport report;
 };
 
 // The first days may have been logged at a quarter of the later scale; some days are blanked
@@ -76,35 +81,116 @@ void startline(linestate& s, int64_t day) {
     s.scale = day < logsettings.quarterscaledays ? 2500.0 : 10000.0;
     std::memset(s.label, 0, sizeof s.label);
     s.values.fill(0);
+    s.length = 0;
+    s.commas = 0;
+    s.line.kinds = 0;
+    s.line.badfield = 0;
 }
 
-// The value atof gives for the field's characters. from_chars takes a plain decimal field to the
-// same double; anything it does not take whole (blanks, '+', hex, a number with junk after it,
-// out of range) goes to strtod on a terminated copy.
-double fieldnumber(const char* text, size_t length) {
-    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
-        double x = 0.0;
-        const std::from_chars_result r = std::from_chars(text, text + length, x);
-        if (r.ec == std::errc{} && r.ptr == text + length) {
-            return x;
-        }
+void quote(std::array<char, reportquotesize>& to, const char* text, size_t length) {
+    const size_t n = length < to.size() - 1 ? length : to.size() - 1;
+    std::memcpy(to.data(), text, n);
+    to[n] = 0;
+}
+
+int32_t countcommas(const char* p, const char* end) {
+    int32_t n = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(end - p)))) !=
+           nullptr) {
+        ++n;
+        ++p;
     }
+    return n;
+}
+
+// The field being read (slot, from 0) holds no number: a reading read as 0, or cut.
+void notanumber(linestate& s, const char* text, size_t length) {
+    if (s.line.badfield == 0) {
+        s.line.badfield = s.linestart != nullptr ? countcommas(s.linestart, text) : s.slot + 1;
+        quote(s.line.field, text, length);
+    }
+    s.line.kinds |= readnotnumber;
+    if (istext(text, length) == 0) {
+        s.line.kinds |= readnottext;
+    }
+}
+
+void checklabel(linestate& s, const char* text, size_t length, size_t whole) {
+    if (whole > labelsize - 1) {
+        s.line.kinds |= readlabelcut;
+        quote(s.line.label, text, length);
+    }
+    if (istext(text, length) == 0) {
+        s.line.kinds |= readnottext;
+    }
+}
+
+// Line (from 1) has ended with readings fields after its label.
+void endline(linestate& s, int64_t line, int32_t readings) {
+    if (readings < slotsperday) {
+        s.line.kinds |= readtoofew;
+    } else if (readings > slotsperday) {
+        s.line.kinds |= readtoomany;
+    }
+    if (s.line.kinds != 0) {
+        s.line.line = line;
+        s.line.readings = readings;
+        addreadproblem(&s.report, s.line);
+    }
+}
+
+// A problem found after the line ended.
+void lateproblem(linestate& s, int64_t line, uint32_t kinds) {
+    readproblem problem{};
+    problem.line = line;
+    problem.kinds = kinds;
+    addreadproblem(&s.report, problem);
+}
+
+// 1 with *x when the field is a plain decimal number, whole: from_chars takes it to the same
+// double as atof.
+bool plainnumber(const char* text, size_t length, double* x) {
+    if (length > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
+        const std::from_chars_result r = std::from_chars(text, text + length, *x);
+        return r.ec == std::errc{} && r.ptr == text + length;
+    }
+    return false;
+}
+
+// The value atof gives for any other field (blanks, '+', hex, a number with junk after it, out
+// of range, cut), from strtod on a terminated copy; a field that is not number characters
+// whole is reported.
+[[gnu::noinline]] double othernumber(linestate& s, const char* text, size_t length, size_t number) {
     char copy[fieldsize];
     std::memcpy(copy, text, length);
     copy[length] = 0;
-    return std::strtod(copy, nullptr);
+    char* end = nullptr;
+    const double x = std::strtod(copy, &end);
+    if (static_cast<size_t>(end - copy) != number || number == 0) {
+        notanumber(s, text, length);
+    }
+    return x;
 }
 
-// length is at most 255: the field is cut before it is read as a number.
-int32_t convertfield(const linestate& s, const char* text, size_t length) {
+// length is at most 255: the field is cut before it is read as a number. number: the length a
+// number should take, the field's before the cut (up to its first comma for a last field of a
+// line with too many).
+int32_t convertfield(linestate& s, const char* text, size_t length, size_t number) {
     // "?" is a missing reading; "0", the night's many fields, reads as 0 - 0.5, stored as 0.
     if (length > 0 && (text[0] == '?' || (length == 1 && text[0] == '0'))) {
+        if (length > 1) {
+            notanumber(s, text, length);
+        }
         return 0;
+    }
+    double x = 0.0;
+    if (!plainnumber(text, length, &x) || number != length) {
+        x = othernumber(s, text, length, number);
     }
     if (s.blanked) {
         return 0;
     }
-    double v = fieldnumber(text, length) * s.scale - 0.5;
+    double v = x * s.scale - 0.5;
     if (!(v > -readinglimit)) { // also catches nan
         v = v != v ? 0.0 : -readinglimit;
     } else if (v > readinglimit) {
@@ -175,13 +261,25 @@ size_t cutfield(size_t length) {
     return length < fieldsize - 1 ? length : fieldsize - 1;
 }
 
+// The length a number should take in a field of whole characters (text: its first length).
+size_t numberlength(const linestate& s, const char* text, size_t length, size_t whole) {
+    if (s.slot != lastslot || s.commas == 0) {
+        return whole;
+    }
+    const void* comma = std::memchr(text, ',', length);
+    return comma != nullptr ? static_cast<size_t>(static_cast<const char*>(comma) - text) : whole;
+}
+
 // Ends the label or field read so far: text holds all its characters, or as many as are kept.
-void endfield(linestate& s, const char* text, size_t length) {
+// whole: the length before any cut.
+void endfield(linestate& s, const char* text, size_t length, size_t whole) {
     if (s.slot == labelslot) {
         const size_t n = length < labelsize - 1 ? length : labelsize - 1;
         std::memcpy(s.label, text, n);
+        checklabel(s, text, length, whole);
     } else {
-        s.values[s.slot] = convertfield(s, text, cutfield(length));
+        s.values[s.slot] =
+            convertfield(s, text, cutfield(length), numberlength(s, text, length, whole));
     }
 }
 
@@ -190,6 +288,7 @@ void keep(linestate& s, const char* p, const char* q) {
     const size_t n = static_cast<size_t>(q - p) < room ? static_cast<size_t>(q - p) : room;
     std::memcpy(s.text + s.kept, p, n);
     s.kept += n;
+    s.length += static_cast<size_t>(q - p);
 }
 
 // The label and the first 95 fields end at a comma or a carriage return; the last field only at
@@ -215,17 +314,28 @@ const char* nextcomma(const char* p, const char* cr) {
 // The common case of a line that lies whole in the block, from its start to its carriage
 // return cr: the same reading as field by field below, without keeping anything across blocks.
 void readline(linestate& s, const char* p, const char* cr) {
+    s.linestart = p;
     const char* q = nextcomma(p, cr);
-    endfield(s, p, static_cast<size_t>(q - p));
+    endfield(s, p, static_cast<size_t>(q - p), static_cast<size_t>(q - p));
     int32_t slot = 0;
     for (; slot < lastslot && q < cr; ++slot) {
         p = q + 1;
         q = nextcomma(p, cr);
-        s.values[slot] = convertfield(s, p, cutfield(static_cast<size_t>(q - p)));
+        const size_t length = static_cast<size_t>(q - p);
+        s.values[slot] = convertfield(s, p, cutfield(length), length);
     }
+    int32_t readings = slot;
     if (q < cr) {
-        s.values[lastslot] = convertfield(s, q + 1, cutfield(static_cast<size_t>(cr - q - 1)));
+        const size_t length = static_cast<size_t>(cr - q - 1);
+        const void* comma = std::memchr(q + 1, ',', length);
+        const size_t number = comma != nullptr
+                                  ? static_cast<size_t>(static_cast<const char*>(comma) - q - 1)
+                                  : length;
+        readings += 1 + (comma != nullptr ? countcommas(q + 1, cr) : 0);
+        s.values[lastslot] = convertfield(s, q + 1, cutfield(length), number);
     }
+    endline(s, s.crs + 1, readings);
+    s.linestart = nullptr;
 }
 
 // Reads the bytes [p, end) on from where the previous block left off. -1 when the table cannot
@@ -238,6 +348,9 @@ int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
         if (s.swallow) {
             // After a line's carriage return one byte is skipped, whatever it is.
             s.swallow = false;
+            if (*p != linefeed) {
+                lateproblem(s, s.crs, readlonecr);
+            }
             if (*p == carriagereturn) {
                 ++s.crs;
                 ++s.eaten;
@@ -263,23 +376,28 @@ int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
             }
         }
         const char* q = fieldend(p, end, s.slot < lastslot);
+        if (s.slot == lastslot) {
+            s.commas += countcommas(p, q);
+        }
         if (q == end) {
             keep(s, p, q);
             return 0;
         }
         if (s.kept == 0) {
-            endfield(s, p, static_cast<size_t>(q - p));
+            endfield(s, p, static_cast<size_t>(q - p), static_cast<size_t>(q - p));
         } else {
             keep(s, p, q);
-            endfield(s, s.text, s.kept);
+            endfield(s, s.text, s.kept, s.length);
         }
         s.kept = 0;
+        s.length = 0;
         p = q + 1;
         if (*q == ',') {
             ++s.slot;
             continue;
         }
         ++s.crs;
+        endline(s, s.crs, s.slot + 1 + s.commas);
         if (s.crs > maxdays || !addrow(t, s.label, s.values)) {
             return -1;
         }
@@ -294,9 +412,13 @@ int32_t parseblock(linestate& s, newtable& t, const char* p, const char* end) {
 // day (a field cut by the end of the file still counts), and the days after it are empty.
 int32_t finishtable(linestate& s, newtable& t) {
     if (s.eaten == 0) {
+        if (s.slot != labelslot || s.kept > 0) {
+            lateproblem(s, s.crs + 1, readunended);
+        }
         return 0;
     }
-    endfield(s, s.text, s.kept);
+    endfield(s, s.text, s.kept, s.length);
+    endline(s, s.crs + 1, s.slot + 1 + s.commas);
     if (!addrow(t, s.label, s.values)) {
         return -1;
     }
@@ -427,6 +549,7 @@ int32_t loaddatablocks(const char* path, size_t blocksize) {
     curslot = 47;
     slotmax = t.slotmax;
     overallmax = t.overallmax;
+    loadreport = s.report;
     return 0;
 }
 

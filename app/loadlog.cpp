@@ -5,14 +5,20 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "app/daytable.h"
 #include "app/filepaths.h"
 #include "app/logsettings.h"
 #include "app/meterfile.h"
+#include "app/readreport.h"
 #include "app/settingsfile.h"
 #include "base/displaysettings.h"
 #include "platform/core/wintypes.h"
+
+int32_t loadquiet = 0;
+filestamp loadedstamp{};
 
 namespace {
 
@@ -24,6 +30,25 @@ using pathtext = std::array<char, pathsize>;
 // The log and the settings file of the last load, for loadedinput.
 pathtext loadedlog{};
 pathtext loadedsettings{};
+
+// A log that is not there is named on stderr with its full path: the message box names it as
+// given, which says little when the viewer was started from elsewhere.
+void reportmissing(const char* logpath) {
+    struct stat status {};
+    if (loadquiet != 0 || stat(logpath, &status) == 0 || errno != ENOENT) {
+        return;
+    }
+    std::array<char, pathsize> folder{};
+    if (logpath[0] != '/' && getcwd(folder.data(), folder.size()) == nullptr) {
+        folder[0] = 0;
+    }
+    pathtext full{};
+    if (joinpath(full.data(), full.size(), folder.data(), logpath) != 0) {
+        std::snprintf(full.data(), full.size(), "%s", logpath);
+    }
+    std::fprintf(stderr, "no log at %s: give a log file, or a folder that holds quodata.txt\n",
+                 full.data());
+}
 
 int32_t samefile(const char* path, const char* other) {
     struct stat a {};
@@ -42,7 +67,7 @@ void showproblem(const char* path, const fileproblem& problem) {
     } else {
         std::snprintf(message.data(), message.size(), "%s: %s", path, problem.what.data());
     }
-    messagebox(nullptr, message.data(), apptitle, MB_OK);
+    loadmessage(message.data());
 }
 
 int32_t showpathproblem(const char* path, const char* what) {
@@ -92,7 +117,7 @@ int32_t readsettings(const char* folder, logsettingsrecord* settings, meterrows*
         std::array<char, messagesize> message;
         std::snprintf(message.data(), message.size(), "%s line %d: meter file %s: %s",
                       inipath.data(), settings->meterline, meterpath, problem.what.data());
-        messagebox(nullptr, message.data(), apptitle, MB_OK);
+        loadmessage(message.data());
     } else {
         showproblem(meterpath, problem);
     }
@@ -123,7 +148,9 @@ int32_t loadlog(const char* argument) {
     // earlier settings with the earlier table.
     const logsettingsrecord previous = logsettings;
     logsettings = settings;
+    const filestamp stamp = stampfile(logpath.data());
     if (loaddatafile(logpath.data()) != 0) {
+        reportmissing(logpath.data());
         logsettings = previous;
         freemeterrows(&rows);
         return -1;
@@ -131,13 +158,34 @@ int32_t loadlog(const char* argument) {
     freemetertable();
     if (settings.metersource == meterfile && buildmetertable(&rows) != 0) {
         freemeterrows(&rows);
-        messagebox(nullptr, "malloc failed (meter table)", apptitle, MB_OK);
+        loadmessage("malloc failed (meter table)");
         return -1;
     }
     freemeterrows(&rows);
     loadedlog = logpath;
+    loadedstamp = stamp;
     joinpath(loadedsettings.data(), loadedsettings.size(), folder.data(), "quorvex.ini");
+    printreadreport(readreportout, logpath.data(), loadreport);
     return 0;
+}
+
+filestamp stampfile(const char* path) {
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return {};
+    }
+    return {status.st_size, status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec,
+            static_cast<int64_t>(status.st_ino)};
+}
+
+void loadmessage(const char* text) {
+    if (loadquiet == 0) {
+        messagebox(nullptr, text, apptitle, MB_OK);
+    }
+}
+
+const char* loadedlogpath() {
+    return loadedlog.data();
 }
 
 const char* loadedinput(const char* path) {

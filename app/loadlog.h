@@ -4,6 +4,25 @@
 #pragma once
 #include <cstdint>
 
+// The log's identity and state as one stat gives them; all 0 when it cannot be read.
+struct filestamp {
+    int64_t size;
+    int64_t mtimens;
+    int64_t inode;
+};
+
+inline bool operator==(const filestamp& a, const filestamp& b) {
+    return a.size == b.size && a.mtimens == b.mtimens && a.inode == b.inode;
+}
+
+filestamp stampfile(const char* path);
+
+// With loadquiet set a load's problems are dropped instead of shown in a message box: a reload
+// while the viewer follows a log.
+extern int32_t loadquiet;
+// Shows text in a message box unless loadquiet is set.
+void loadmessage(const char* text);
+
 // argument: a log file, or a folder that holds quodata.txt; nullptr for datapath. 0 when
 // loaded; -1 after a message box that names the file and the problem.
 int32_t loadlog(const char* argument);
@@ -12,3 +31,7 @@ int32_t loadlog(const char* argument);
 // path names under any name (same device and inode), or nullptr when it is none of them. A
 // tool checks its output against this before it writes.
 const char* loadedinput(const char* path);
+
+// The log of the last load, and its stamp taken before it was read.
+const char* loadedlogpath();
+extern filestamp loadedstamp;

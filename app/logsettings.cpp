@@ -1,5 +1,7 @@
 #include "app/logsettings.h"
 
+#include "app/scales.h"
+
 logsettingsrecord logsettings = {
     .quarterscaledays = 133,
     .blankcount = 1,
@@ -8,6 +10,8 @@ logsettingsrecord logsettings = {
     .meterpath = {},
     .metermaxperday = 16.0f,
     .meterline = 0,
+    .graphstep = graphstepdefault,
+    .imagespan = imagespandefault,
 };
 
 logsettingsrecord householdlogsettings() {
@@ -17,6 +21,8 @@ logsettingsrecord householdlogsettings() {
     settings.blanked[0] = {1540, 1561};
     settings.metersource = meterbuiltin;
     settings.metermaxperday = 16.0f;
+    settings.graphstep = graphstepdefault;
+    settings.imagespan = imagespandefault;
     return settings;
 }
 

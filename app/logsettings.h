@@ -27,6 +27,8 @@ struct logsettingsrecord {
     std::array<char, meterpathsize> meterpath;    // for meterfile, as resolved
     float metermaxperday;                         // a larger daily difference shows "?.????"
     int32_t meterline; // the settings line that names the meter file, for messages
+    int32_t graphstep; // W between grid lines; graphstepauto (app/scales.h)
+    double imagespan;  // W of the image's ramp; imagespanauto, imagespandefault
 };
 
 extern logsettingsrecord logsettings;

@@ -264,3 +264,16 @@ void freemetertable() {
     meterreadings = nullptr;
     meterentries = 0;
 }
+
+double largestdailydifference(const meterrows* rows) {
+    double largest = 0;
+    for (int32_t i = 1; i < rows->count; ++i) {
+        const meterrow& before = rows->rows[i - 1];
+        const meterrow& row = rows->rows[i];
+        // NaN (a reading known to be missing) fails the comparison and counts for nothing.
+        if (row.date == before.date + 1 && row.reading - before.reading > largest) {
+            largest = row.reading - before.reading;
+        }
+    }
+    return largest;
+}

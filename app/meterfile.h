@@ -31,6 +31,10 @@ int32_t parsemeterrows(const char* text, size_t size, meterrows* rows, fileprobl
 int32_t readmeterrows(const char* path, meterrows* rows, fileproblem* problem);
 void freemeterrows(meterrows* rows);
 
+// The largest rise of the reading from one day to the next among rows dated a day apart; 0
+// when there is none.
+double largestdailydifference(const meterrows* rows);
+
 // 1 with *date (days since 1970-01-01) when text is exactly a valid calendar date YYYY-MM-DD.
 int32_t parsedate(const char* text, size_t length, int32_t* date);
 

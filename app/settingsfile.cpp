@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/filepaths.h"
+#include "app/scales.h"
 #include "app/trimmed.h"
 #include "app/wholefile.h"
 
@@ -25,8 +26,10 @@ constexpr int32_t keyquarterscale = 0;
 constexpr int32_t keyblanked = 1;
 constexpr int32_t keymeter = 2;
 constexpr int32_t keymetermax = 3;
-constexpr std::array<const char*, 4> keynames = {"quarter-scale-days", "blanked-days", "meter",
-                                                 "meter-max-per-day"};
+constexpr int32_t keygraphstep = 4;
+constexpr int32_t keyimagespan = 5;
+constexpr std::array<const char*, 6> keynames = {
+    "quarter-scale-days", "blanked-days", "meter", "meter-max-per-day", "graph-step", "image-span"};
 
 // inih reads lines through readline below, which counts them, so that a problem the handler
 // finds is named with its line; readline itself refuses what inih would misread or accept
@@ -121,16 +124,58 @@ int32_t parseblanked(settingsparse* parse, const char* key, std::string_view val
     }
 }
 
+// The whole value as a finite number above 0 (also as a float).
+bool parsepositive(std::string_view value, double* number) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), *number);
+    const float stored = static_cast<float>(*number);
+    return !value.empty() && error == std::errc{} && end == value.data() + value.size() &&
+           std::isfinite(*number) && std::isfinite(stored) && stored > 0;
+}
+
 int32_t parsemetermax(settingsparse* parse, const char* key, std::string_view value) {
     double kwh = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), kwh);
-    const float stored = static_cast<float>(kwh);
-    if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
-        !std::isfinite(kwh) || !std::isfinite(stored) || !(stored > 0)) {
+    if (!parsepositive(value, &kwh)) {
         return fail(parse, "%s: \"%.*s\" is not a number of kWh above 0", key, shown(value),
                     value.data());
     }
-    parse->settings->metermaxperday = stored;
+    parse->settings->metermaxperday = static_cast<float>(kwh);
+    return 1;
+}
+
+// A whole number of watts between grid lines whose 14 labels all differ, or auto.
+int32_t parsegraphstep(settingsparse* parse, const char* key, std::string_view value) {
+    if (value == "auto") {
+        parse->settings->graphstep = graphstepauto;
+        return 1;
+    }
+    int32_t step = 0;
+    if (!parseday(value, &step) || step < 1 || step > graphstepmax) {
+        return fail(parse, "%s: \"%.*s\" is not auto or a whole number of watts from 1 to %d", key,
+                    shown(value), value.data(), graphstepmax);
+    }
+    graphlabeltext repeated{};
+    if (graphlabelsdiffer(step, &repeated) == 0) {
+        return fail(parse,
+                    "%s: a step of %d W labels two lines \"%s\"; take auto or a step such as "
+                    "%d",
+                    key, step, repeated.data(), autographstep(step * 65 / 2));
+    }
+    parse->settings->graphstep = step;
+    return 1;
+}
+
+// Watts above 0, or auto.
+int32_t parseimagespan(settingsparse* parse, const char* key, std::string_view value) {
+    if (value == "auto") {
+        parse->settings->imagespan = imagespanauto;
+        return 1;
+    }
+    double watts = 0;
+    if (!parsepositive(value, &watts)) {
+        return fail(parse, "%s: \"%.*s\" is not auto or a number of watts above 0", key,
+                    shown(value), value.data());
+    }
+    parse->settings->imagespan = watts;
     return 1;
 }
 
@@ -186,8 +231,14 @@ int handlekey(void* user, const char*, const char* name, const char* text) {
     if (key == keymeter) {
         return parsemeter(parse, keyname, value);
     }
-    static_assert(keymetermax == keynames.size() - 1, "the last key is left");
-    return parsemetermax(parse, keyname, value);
+    if (key == keymetermax) {
+        return parsemetermax(parse, keyname, value);
+    }
+    if (key == keygraphstep) {
+        return parsegraphstep(parse, keyname, value);
+    }
+    static_assert(keyimagespan == keynames.size() - 1, "the last key is left");
+    return parseimagespan(parse, keyname, value);
 }
 
 char* readline(char* line, int room, void* stream) {

@@ -7,6 +7,10 @@
 //     meter = meter.csv               a date,reading CSV, relative to the settings file's folder
 //                                     or absolute; empty for none
 //     meter-max-per-day = 16          kWh; a finite number above 0
+//     graph-step = 80                 W between the day graph's grid lines, 1 to 10000000, or
+//                                     auto (app/scales.h); a step whose labels repeat is refused
+//     image-span = auto               W below the peak the image's ramp reaches, above 0, or
+//                                     auto (to 0); left out, the ramp's fixed 0.109 per unit
 // A key left out keeps the original household's value, except the meter: a settings file
 // that names none means no meter readings. Every key may be given once. inih reads lines of
 // at most 199 characters; a longer one is refused.

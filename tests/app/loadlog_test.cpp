@@ -239,6 +239,17 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
         {"; viewer\n[viewer]\nquarter-scale-days = 1\n", nullptr, "quorvex.ini",
          "line 2: a [section] header"},
         {"quarter-scale-days 5\n", nullptr, "quorvex.ini", "line 1: expected key = value"},
+        {"graph-step = 0\n", nullptr, "quorvex.ini",
+         "line 1: graph-step: \"0\" is not auto or a whole number of watts from 1 to 10000000"},
+        {"\ngraph-step = 80.5\n", nullptr, "quorvex.ini", "line 2: graph-step: \"80.5\""},
+        {"graph-step = 880\n", nullptr, "quorvex.ini",
+         "line 1: graph-step: a step of 880 W labels two lines \" 11k\"; take auto or a step "
+         "such as 1000"},
+        {"image-span = -5\n", nullptr, "quorvex.ini",
+         "line 1: image-span: \"-5\" is not auto or a number of watts above 0"},
+        {"image-span = Auto\n", nullptr, "quorvex.ini", "line 1: image-span: \"Auto\""},
+        {"image-span = auto\nimage-span = 900\n", nullptr, "quorvex.ini",
+         "line 2: image-span is given more than once"},
         {longline.c_str(), nullptr, "quorvex.ini", "line 1: the line is longer than"},
         {"\nmeter = absent.csv\n", nullptr, "quorvex.ini",
          "line 2: meter file " /* then the resolved path */},
@@ -375,6 +386,16 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
     EXPECT_EQ(appinitin(top, {top + "/other"}), -1);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("cannot open " + top + "/other/quodata.txt"), std::string::npos) << shown;
+
+    // Named relative to the working folder, the missing log is named in full on stderr; the
+    // box keeps the name as given.
+    datapath = "quodata.txt";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(appinitin(top + "/other", {}), -1);
+    const std::string relative = testing::internal::GetCapturedStderr();
+    EXPECT_NE(relative.find("no log at " + top + "/other/quodata.txt"), std::string::npos)
+        << relative;
+    EXPECT_EQ(boxshownafter(0), "cannot open quodata.txt: No such file or directory");
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 // blocks: a count of carriage returns, then getc for every byte): the same result, day count,
 // labels, readings bit for bit and maxima. A loaded table must also hold what the file says: one
 // day per carriage return, every label terminated inside its slot, every reading a whole number
-// within the loader's limit. A refused file leaves the previous table as it was.
+// within the loader's limit. A refused file leaves the previous table as it was. The report of
+// the lines read differently must be the same in every block size, name lines in order within
+// the file, and print.
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/logsettings.h"
+#include "app/readreport.h"
 #include "platform/kernel/syssetup.h"
 
 #include <array>
@@ -181,6 +184,27 @@ void matchplainreader() {
     require(overallmax == plainreader::overallmax);
 }
 
+void checkreport(const readreport& report, const readreport& other) {
+    require(report.lines == other.lines);
+    require(report.lines <= daycount + 1);
+    const int64_t shown = report.lines < reportshown ? report.lines : reportshown;
+    for (int64_t i = 0; i < shown; ++i) {
+        const readproblem& p = report.first[static_cast<size_t>(i)];
+        const readproblem& q = other.first[static_cast<size_t>(i)];
+        require(p.line == q.line && p.kinds == q.kinds && p.readings == q.readings &&
+                p.badfield == q.badfield);
+        require(p.line >= 1 && p.line <= daycount + 1 && p.kinds != 0);
+        require(i == 0 || report.first[static_cast<size_t>(i - 1)].line < p.line);
+        require(p.badfield >= 0 && p.badfield <= p.readings);
+        require(std::memchr(p.field.data(), 0, p.field.size()) != nullptr);
+        require(std::memchr(p.label.data(), 0, p.label.size()) != nullptr);
+    }
+    FILE* sink = std::fopen("/dev/null", "w");
+    require(sink != nullptr);
+    printreadreport(sink, "fuzz", report);
+    std::fclose(sink);
+}
+
 // Loads the scratch file with the given block size (0: loaddatafile) and holds the result to
 // the plain reader's.
 void loadandmatch(const uint8_t* data, size_t size, size_t blocksize, int32_t expected) {
@@ -192,6 +216,9 @@ void loadandmatch(const uint8_t* data, size_t size, size_t blocksize, int32_t ex
     if (result == 0) {
         checktable(data, size);
         matchplainreader();
+        const readreport whole = loadreport;
+        require(loaddatablocks(scratch(), size + 1) == 0);
+        checkreport(whole, loadreport);
     } else {
         require(daycount == daysbefore && readings == readingsbefore);
     }

@@ -1,10 +1,12 @@
 // Fuzz target of the settings file and the meter file parsers, from memory. The input up to
 // its first zero byte is a settings file, the rest a meter file (with no zero byte, the whole
 // input is both). Read settings must lie in their bounds; a refusal must name a line of the
-// input. Read meter rows must be sorted with no date twice, and the meter table built from
-// them for a small day table must hold at each entry the reading dated like its day.
+// input; a graph step's labels must all differ. Read meter rows must be sorted with no date twice,
+// and the meter table built from them for a small day table must hold at each entry the reading
+// dated like its day.
 #include "app/daytable.h"
 #include "app/meterfile.h"
+#include "app/scales.h"
 #include "app/settingsfile.h"
 
 #include <cmath>
@@ -48,6 +50,12 @@ void checksettings(const char* text, size_t size) {
     }
     require(std::isfinite(settings.metermaxperday) && settings.metermaxperday > 0);
     require(settings.metersource == meternone || settings.metersource == meterfile);
+    graphlabeltext repeated{};
+    require(settings.graphstep == graphstepauto ||
+            (settings.graphstep >= 1 && settings.graphstep <= graphstepmax &&
+             graphlabelsdiffer(settings.graphstep, &repeated) == 1));
+    require(settings.imagespan == imagespanauto || settings.imagespan == imagespandefault ||
+            (std::isfinite(settings.imagespan) && settings.imagespan > 0));
     if (settings.metersource == meterfile) {
         const char* path = settings.meterpath.data();
         require(std::memchr(path, 0, settings.meterpath.size()) != nullptr);

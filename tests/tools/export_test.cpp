@@ -304,4 +304,36 @@ TEST_F(Export, AnswersHelpAndVersionAndRefusesBadArguments) {
     }
 }
 
+// --check lists what the loader reads differently from what the lines hold, as the viewer does
+// at start, and exits 1 when there is any; no CSV is written.
+TEST_F(Export, CheckListsTheLinesReadDifferently) {
+    const std::string log = (folder / "quodata.txt").string();
+    const result damaged = runexport("--check " + folder.string() + " 2>/dev/null");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, log + " line 2: reading 51 \"?x\" is not a number, read as 0 or cut\n" +
+                               log +
+                               ": 1 line read differently from what it holds; each day's line "
+                               "is a date label and 96 readings, commas between, ending in CR "
+                               "LF\n");
+
+    writefile(folder / "quodata.txt",
+              daylinefor("2021-06-01", {{40, "0.25"}}) + "2021-06-02,0.1,0.2\r\n");
+    const result cut = runexport("--check " + log + " 2>&1");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.out.find(log + " line 2: 2 of 96 readings, the rest read as 0\n"),
+              std::string::npos)
+        << cut.out;
+
+    writefile(folder / "quodata.txt", daylinefor("2021-06-01", {{40, "0.25"}}));
+    const result clean = runexport("--check " + log + " 2>&1");
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, log + ": every line reads as it stands\n");
+
+    const result both =
+        runexport("--check --out " + (folder / "x.csv").string() + " " + log + " 2>&1");
+    EXPECT_NE(both.status, 0);
+    EXPECT_NE(both.out.find("--check"), std::string::npos) << both.out;
+    EXPECT_FALSE(fs::exists(folder / "x.csv"));
+}
+
 } // namespace

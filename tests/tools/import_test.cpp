@@ -385,7 +385,8 @@ TEST(Import, RefusesToOverwriteALogWithoutForce) {
 
     ASSERT_EQ(runimport("--tz UTC --force --out " + folder + " " + csv), 0);
     EXPECT_EQ(readlog(folder)[0].fields, dayfields({{0, "1"}, {1, "2"}}));
-    EXPECT_EQ(readfile(folder + "/quorvex.ini"), "quarter-scale-days = 0\nblanked-days =\n");
+    EXPECT_EQ(readfile(folder + "/quorvex.ini"),
+              "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n");
 }
 
 // The settings file names the meter file by its absolute path; one that does not open is an
@@ -395,16 +396,24 @@ TEST(Import, NamesTheMeterFileInTheSettings) {
     const std::string csv = folder + "/in.csv";
     writefile(csv, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
     const std::string meter = folder + "/meter.csv";
-    writefile(meter, "2024-05-01,1000\n");
+    // The largest rise from one day to the next is 12.5 kWh (a gap of two days is none).
+    writefile(meter, "2024-05-01,1000\n2024-05-02,1012.5\n2024-05-03,?\n2024-05-05,1100\n");
     const std::string out = folder + "/out";
     fs::create_directories(out);
     EXPECT_EQ(runimport("--tz UTC --meter " + folder + "/nometer.csv --out " + out + " " + csv), 1);
     EXPECT_TRUE(folderentries(out).empty());
     const std::string relative = fs::relative(meter, fs::current_path()).string();
     ASSERT_EQ(runimport("--tz UTC --meter " + relative + " --out " + out + " " + csv), 0);
-    EXPECT_EQ(readfile(out + "/quorvex.ini"), "quarter-scale-days = 0\nblanked-days =\nmeter = " +
-                                                  fs::absolute(meter).lexically_normal().string() +
-                                                  "\n");
+    const std::string settings = "quarter-scale-days = 0\nblanked-days =\ngraph-step = "
+                                 "auto\nimage-span = auto\nmeter = " +
+                                 fs::absolute(meter).lexically_normal().string();
+    EXPECT_EQ(readfile(out + "/quorvex.ini"), settings + "\nmeter-max-per-day = 25\n");
+    // Small rises, or a file that is no meter file: the viewer's 16 kWh.
+    for (const char* text : {"2024-05-01,1000\n2024-05-02,1007.75\n", "not,a,meter\n"}) {
+        writefile(meter, text);
+        ASSERT_EQ(runimport("--tz UTC --force --meter " + meter + " --out " + out + " " + csv), 0);
+        EXPECT_EQ(readfile(out + "/quorvex.ini"), settings + "\nmeter-max-per-day = 16\n") << text;
+    }
 }
 
 // A failed import leaves no log, no settings and no temporary file behind.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/keyactions.h"
+#include "app/scales.h"
 #include "app/views.h"
 #include "platform/input/keycodes.h"
 #include "tests/support/processtemp.h"
@@ -234,6 +236,110 @@ TEST(Snapshot, RefusesADataPathThatIsNotAFile) {
         EXPECT_NE(r.out.find(data + ": it is not a regular file"), std::string::npos) << r.out;
         EXPECT_FALSE(std::filesystem::exists(folder + "/out.png"));
     }
+}
+
+// The sample with every reading six times larger: a 6 kW household.
+std::string sixtimessample() {
+    const std::string sample = filebytes(SAMPLE_DATA);
+    std::string out;
+    size_t at = 0;
+    while (at < sample.size()) {
+        size_t end = sample.find_first_of(",\r", at);
+        end = end == std::string::npos ? sample.size() : end;
+        const std::string field = sample.substr(at, end - at);
+        const bool label = at == 0 || sample[at - 1] == '\n';
+        if (label || field == "0" || field == "?") {
+            out += field;
+        } else {
+            char scaled[32];
+            std::snprintf(scaled, sizeof scaled, "%.6g", std::strtod(field.c_str(), nullptr) * 6);
+            out += scaled;
+        }
+        const size_t next = sample.find_first_not_of(",\r\n", end);
+        out += sample.substr(end, (next == std::string::npos ? sample.size() : next) - end);
+        at = next == std::string::npos ? sample.size() : next;
+    }
+    return out;
+}
+
+// Snapshots the day with the log's peak in both views.
+void snapshotpeakday(const std::string& folder, image* graph, image* dayimage) {
+    const std::string data = folder + "/quodata.txt";
+    computepalette();
+    ASSERT_EQ(loaddatafile(data.c_str()), 0);
+    int32_t peakday = 0;
+    for (int32_t d = 0; d < daycount; ++d) {
+        for (int32_t s = 0; s < slotsperday; ++s) {
+            peakday = reading(d, s) == overallmax ? d : peakday;
+        }
+    }
+    for (const char* view : {"graph", "image"}) {
+        const std::string out = folder + "/" + view + ".png";
+        const run r = runcaptured("--data " + data + " --day " + std::to_string(peakday) +
+                                  " --view " + view + " --out " + out);
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_TRUE(readpng(out, std::string(view) == "graph" ? graph : dayimage));
+    }
+}
+
+// Rows of the day graph above its top grid line (y = 44) that hold bar colours.
+int32_t barpixelsabovethegrid(const image& graph) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < 44; ++y) {
+        for (int32_t x = 32; x < 320; ++x) {
+            const uint32_t c = graph.pixels[y * 640 + x];
+            for (const int32_t entry : {104, 108, 116, 136, 140, 148}) {
+                count += c == palette[entry] ? 1 : 0;
+            }
+        }
+    }
+    return count;
+}
+
+// Different ramp entries among the image's cells.
+int32_t rampentries(const image& dayimage) {
+    std::vector<bool> used(256, false);
+    for (int32_t y = 0; y < 148; ++y) {
+        for (int32_t x = 32; x < 320; ++x) {
+            for (int32_t e = 0; e < 256; ++e) {
+                if (dayimage.pixels[y * 640 + x] == palette[e]) {
+                    used[e] = true;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<int32_t>(std::count(used.begin(), used.end(), true));
+}
+
+// A log six times the sample runs off the top of the grid and shows as one flat block in the
+// image at the default scales; graph-step and image-span = auto fit both to it.
+TEST(Snapshot, AutoScalesFitASixKilowattLog) {
+    const std::string folder = scratchfolder("sixtimes");
+    writefile(folder + "/quodata.txt", sixtimessample());
+    image graph;
+    image dayimage;
+    snapshotpeakday(folder, &graph, &dayimage);
+    EXPECT_GT(barpixelsabovethegrid(graph), 0);
+    EXPECT_LT(rampentries(dayimage), 60);
+
+    writefile(folder + "/quorvex.ini", "graph-step = auto\nimage-span = auto\n");
+    snapshotpeakday(folder, &graph, &dayimage);
+    EXPECT_EQ(barpixelsabovethegrid(graph), 0);
+    // The peak's bar stands where the auto step puts it, inside the grid.
+    int32_t highest = 148;
+    for (int32_t y = 147; y >= 0; --y) {
+        for (int32_t x = 32; x < 320; ++x) {
+            for (const int32_t entry : {104, 136}) {
+                highest = graph.pixels[y * 640 + x] == palette[entry] ? y : highest;
+            }
+        }
+    }
+    const int32_t step = autographstep(overallmax);
+    EXPECT_EQ(step, 800);
+    EXPECT_EQ(highest, static_cast<int32_t>(148 - overallmax * 8 / (2.5 * step)));
+    EXPECT_GE(highest, 44);
+    EXPECT_GT(rampentries(dayimage), 100) << rampentries(dayimage);
 }
 
 } // namespace

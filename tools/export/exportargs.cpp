@@ -19,7 +19,9 @@ constexpr const char* footer =
     "last_producing: the end of that quarter hour and of the first and last with energy,\n"
     "as 24-hour HH:MM (00:15 to 24:00); empty on a day with no production (peak_w 0).\n"
     "LOG: a log file, or a folder holding quodata.txt (default: quodata.txt here).\n"
-    "--from, --to: the days whose labels, read as YYYY-MM-DD dates, lie in the range.";
+    "--from, --to: the days whose labels, read as YYYY-MM-DD dates, lie in the range.\n"
+    "--check: writes no CSV; lists the lines the viewer reads differently from what they\n"
+    "hold, and exits 1 when there is any, 0 when there is none.";
 
 std::string checkdate(std::string& text) {
     int32_t days = 0;
@@ -37,7 +39,11 @@ int32_t parseexportargs(int argc, const char* const* argv, exportoptions* o, std
     app.footer(footer);
     app.set_version_flag("--version", "quorvex-export 1.0");
     const CLI::Validator isodate(checkdate, "YYYY-MM-DD");
-    app.add_option("--out", o->out, "write to FILE instead of standard output")->type_name("FILE");
+    CLI::Option* outoption =
+        app.add_option("--out", o->out, "write to FILE instead of standard output")
+            ->type_name("FILE");
+    app.add_flag("--check", o->check, "report the lines read differently from what they hold")
+        ->excludes(outoption);
     app.add_option("--from", o->from, "first day to export")->check(isodate)->type_name("DATE");
     app.add_option("--to", o->to, "last day to export")->check(isodate)->type_name("DATE");
     app.add_option("log", o->log, "log file or folder (default quodata.txt)")->type_name("LOG");

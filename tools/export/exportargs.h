@@ -1,5 +1,6 @@
 // The exporter's command line:
 //     quorvex-export [--out FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [LOG]
+//     quorvex-export --check [LOG]
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -14,6 +15,7 @@ struct exportoptions {
     std::string to;                  // empty: to the last day
     int32_t fromdays = 0;            // --from as days since 1970-01-01, when given
     int32_t todays = 0;
+    bool check = false; // only report the lines read differently from what they hold
 };
 
 // Reads the arguments into *o. exportcontinue when the export should run; otherwise the exit

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/loadlog.h"
+#include "app/readreport.h"
 #include "base/displaysettings.h"
 #include "platform/kernel/syssetup.h"
 #include "tools/export/exportargs.h"
@@ -37,8 +38,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     apptitle = "quorvex-export";
+    if (o.check) {
+        readreportout = stdout;
+    }
     if (loadlog(o.log.c_str()) != 0) {
         return 1;
+    }
+    if (o.check) {
+        if (loadreport.lines == 0) {
+            std::printf("%s: every line reads as it stands\n", loadedlogpath());
+        }
+        return loadreport.lines == 0 ? 0 : 1;
     }
     const dayfilter filter = {o.from.empty() ? 0 : 1, o.fromdays, o.to.empty() ? 0 : 1, o.todays};
     if (checkdaylabels(filter) != 0) {

@@ -3,6 +3,7 @@
 #include <date/date.h>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 std::string energytext(double kwh) {
@@ -39,10 +40,13 @@ std::string logtext(const slottable& table, int64_t first, int64_t last) {
     return out;
 }
 
-std::string initext(const std::string& meter) {
-    std::string out = "quarter-scale-days = 0\nblanked-days =\n";
+std::string initext(const std::string& meter, double metermax) {
+    std::string out =
+        "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n";
     if (!meter.empty()) {
-        out += "meter = " + meter + "\n";
+        std::array<char, 32> kwh{};
+        std::to_chars(kwh.data(), kwh.data() + kwh.size() - 1, metermax);
+        out += "meter = " + meter + "\nmeter-max-per-day = " + kwh.data() + "\n";
     }
     return out;
 }

@@ -13,5 +13,6 @@ std::string logtext(const slottable& table, int64_t first, int64_t last);
 // Formats one quarter's energy as the log writes it.
 std::string energytext(double kwh);
 
-// The settings beside the log; meter is an absolute path, or empty for none.
-std::string initext(const std::string& meter);
+// The settings beside the log, with the scales fitted to the data; meter is an absolute path,
+// or empty for none, and metermax its meter-max-per-day.
+std::string initext(const std::string& meter, double metermax);

@@ -71,6 +71,7 @@
 #include <string>
 #include <vector>
 
+#include "app/meterfile.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
 #include "tools/import/summary.h"
@@ -195,6 +196,19 @@ bool readfile(importrun* run, const std::string& path) {
     }
     close(fd);
     return filefinish(file.get()) == 0;
+}
+
+// meter-max-per-day for a meter file: twice its largest daily difference, at least 16 kWh (also
+// when the file does not read as a meter file: the viewer names its problem at start).
+double fittedmetermax(const std::string& meter) {
+    meterrows rows{};
+    fileproblem problem{};
+    if (readmeterrows(meter.c_str(), &rows, &problem) != 0) {
+        return 16;
+    }
+    const double fitted = 2 * largestdailydifference(&rows);
+    freemeterrows(&rows);
+    return fitted > 16 ? fitted : 16;
 }
 
 int32_t writefiles(const std::string& folder, const std::string& log, const std::string& ini) {
@@ -408,6 +422,7 @@ int32_t runimport(int argc, char** argv) {
         return fail(EXITUSAGE, "--out " + out + " is not a folder");
     }
     std::string meterpath;
+    double metermax = 16;
     if (!meter.empty()) {
         FILE* check = std::fopen(meter.c_str(), "rb");
         if (check == nullptr) {
@@ -419,6 +434,7 @@ int32_t runimport(int argc, char** argv) {
         if (error) {
             return fail(EXITDATA, "cannot resolve the meter file " + meter);
         }
+        metermax = fittedmetermax(meter);
     }
 
     for (const std::string& path : files) {
@@ -481,7 +497,8 @@ int32_t runimport(int argc, char** argv) {
     if (error) {
         return fail(EXITDATA, "cannot make the folder " + out + ": " + error.message());
     }
-    const int32_t status = writefiles(out, logtext(run->total, first, last), initext(meterpath));
+    const int32_t status =
+        writefiles(out, logtext(run->total, first, last), initext(meterpath, metermax));
     if (status == 0) {
         std::printf("quorvex-import: %" PRId64 " days written to %s\n", last - first + 1,
                     (std::filesystem::path(out) / LOGNAME).c_str());
