@@ -1,6 +1,7 @@
 // quorvex-play end to end: the samples that SDL's disk audio driver writes are the mixer's
 // arithmetic applied to the file's samples; refused files and bad arguments get a message.
 #include "soundtestsupport.h"
+#include "tests/support/waituntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -302,22 +302,14 @@ TEST(Play, QuitSignalsEndItAtOnceWithTheirStatus) {
         const pid_t pid = spawnplay(path, diskfile);
         ASSERT_GT(pid, 0);
         // Playing once the output has written something; the player watches the signals by then.
-        const auto start = std::chrono::steady_clock::now();
-        auto since = [](std::chrono::steady_clock::time_point from) {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-        };
-        while (std::filesystem::file_size(diskfile) == 0 && since(start) < 30.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_GT(std::filesystem::file_size(diskfile), 0u);
+        ASSERT_TRUE(waituntil([&] { return std::filesystem::file_size(diskfile) > 0; }));
         const auto sent = std::chrono::steady_clock::now();
         ASSERT_EQ(kill(pid, c.signal), 0);
         int status = 0;
         pid_t ended = 0;
-        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && since(sent) < 30.0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const double latency = since(sent);
+        waituntil([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; });
+        const double latency =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         if (ended == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
