@@ -23,5 +23,5 @@ void fatalexit(const char* text) {
     closekeyboard();
     closedirectinput();
     appquit();
-    sysexitprocess(0);
+    sysexitprocess(EXIT_STARTFAILED);
 }

@@ -70,6 +70,15 @@ int32_t isiconic(windowhandle window);
 void machinescreensize(int32_t* width, int32_t* height);
 // Relative mouse mode for an exclusive mouse: the cursor is hidden and held in the window.
 void setrelativemouse(int32_t on);
+// Zoom of the real display: each window pixel is shown as a zoom x zoom block, and the
+// machine's screen, window places and sizes and the mouse are counted in window pixels (the
+// real ones divided by zoom). 1 to WIN_MAXZOOM, others are held to that range; 1 at start.
+// Set it before the first window is made and before the screen size is first asked. Full
+// screen shows the picture at the largest whole scale that fits, whatever the zoom. The
+// headless machine has no real pixels and ignores it.
+constexpr int32_t WIN_MAXZOOM = 8;
+void winsetzoom(int32_t zoom);
+int32_t winzoom();
 
 // Messages.
 constexpr uint32_t WM_DESTROY = 0x0002;
