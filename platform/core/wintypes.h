@@ -250,7 +250,8 @@ void postquitmessage(int32_t code);
 // posted messages, the quit message, machine events (turned into messages one at a time;
 // sent messages such as WM_SIZE and WM_ACTIVATE reach their procedure during this call), then
 // WM_PAINT for an invalid window. flags PM_REMOVE removes it. 1 when a message was taken,
-// else 0.
+// else 0. The first call after a quit signal (sysquitsignal, syskernel.h) posts WM_CLOSE to
+// every window first, as their close buttons would.
 int32_t peekmessage(windowmessage* out, windowhandle window, uint32_t flags);
 // For WM_KEYDOWN / WM_SYSKEYDOWN that produced a character, places WM_CHAR / WM_SYSCHAR (same
 // window and lParam, wParam the character) at the head of the queue, so that it is the next
@@ -261,9 +262,10 @@ int32_t translatemessage(const windowmessage* msg);
 int32_t dispatchmessage(const windowmessage* msg);
 // Calls the window's procedure at once. Its result, or 0 for an unknown window.
 int32_t sendmessage(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam);
-// Waits until a message can be taken: returns at once when one can; else the SDL machine
-// sleeps until a machine event arrives, and the headless machine releases the next part of its
-// script (see the wait markers of platform/core/testing/coretesting.h).
+// Waits until a message can be taken: returns at once when one can or a quit signal came;
+// else the SDL machine sleeps until a machine event or a quit signal arrives, and the headless
+// machine releases the next part of its script (see the wait markers of
+// platform/core/testing/coretesting.h).
 void waitmessage();
 // Default handling: WM_CLOSE destroys the window; Alt+F4 as WM_SYSKEYDOWN sends WM_SYSCOMMAND
 // SC_CLOSE, which sends WM_CLOSE; WM_PAINT and WM_NCPAINT validate; everything else 0.
