@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/daytable.h"
+#include "app/trimmed.h"
 #include "app/wholefile.h"
 
 double* meterreadings = nullptr;
@@ -44,18 +45,9 @@ int shown(std::string_view field) {
     return field.size() > quotedlength ? quotedlength : static_cast<int>(field.size());
 }
 
-bool isblankchar(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Without surrounding blanks, and without one pair of surrounding double quotes.
 std::string_view fieldtext(std::string_view field) {
-    while (!field.empty() && isblankchar(field.front())) {
-        field.remove_prefix(1);
-    }
-    while (!field.empty() && isblankchar(field.back())) {
-        field.remove_suffix(1);
-    }
+    field = trimmed(field);
     if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
         field = field.substr(1, field.size() - 2);
     }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/filepaths.h"
+#include "app/trimmed.h"
 #include "app/wholefile.h"
 
 namespace {
@@ -50,16 +51,6 @@ bool isspacechar(char c) {
 
 bool isdigitchar(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isspacechar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isspacechar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Records the first problem with the current line; 0 for inih's handler result.
@@ -103,12 +94,14 @@ int32_t parseblanked(settingsparse* parse, const char* key, std::string_view val
     }
     for (;;) {
         const size_t comma = value.find(',');
-        const std::string_view item = trimmed(value.substr(0, comma));
+        const std::string_view item = trimmed(value.substr(0, comma), SPACECHARS);
         const size_t dash = item.find('-');
         dayrange range{};
         const bool single = dash == std::string_view::npos;
-        if (!parseday(trimmed(item.substr(0, dash)), &range.first) ||
-            !parseday(single ? trimmed(item) : trimmed(item.substr(dash + 1)), &range.last)) {
+        if (!parseday(trimmed(item.substr(0, dash), SPACECHARS), &range.first) ||
+            !parseday(single ? trimmed(item, SPACECHARS)
+                             : trimmed(item.substr(dash + 1), SPACECHARS),
+                      &range.last)) {
             return fail(parse, "%s: \"%.*s\" is not a day or a range first-last of days", key,
                         shown(item), item.data());
         }
@@ -223,7 +216,7 @@ char* readline(char* line, int room, void* stream) {
     if (parse->line == 1 && content.substr(0, 3) == "\xEF\xBB\xBF") {
         content.remove_prefix(3);
     }
-    content = trimmed(content);
+    content = trimmed(content, SPACECHARS);
     if (!content.empty() && content.front() == '[') {
         fail(parse, "a [section] header: the keys stand outside sections");
         return nullptr;

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "tools/common/atomicfile.h"
 
-constexpr mode_t newfilemode = 0666; // before the umask, as fopen would create it
+namespace {
 
 void reportfailure(const char* path, int error) {
     std::fprintf(stderr, "quorvex-export: cannot write %s: %s\n", path,
@@ -53,36 +53,14 @@ int32_t writeexportfile(const char* path, const dayfilter& filter) {
     // A link is followed: the file it names is replaced, beside itself.
     std::array<char, PATH_MAX> resolved{};
     const char* target = realpath(path, resolved.data()) != nullptr ? resolved.data() : path;
-    std::string temp = std::string(target) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        reportfailure(path, errno);
-        return -1;
+    atomicfile out;
+    int32_t error = atomicopen(&out, target);
+    if (error == 0) {
+        errno = 0;
+        const bool written = writeexportrows(out.file, filter) == 0;
+        error = atomicfinish(&out, written ? 0 : errno != 0 ? errno : EIO);
     }
-    FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-        const int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        reportfailure(path, error);
-        return -1;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    errno = 0;
-    int32_t failed = writeexportrows(file, filter) != 0 || std::fflush(file) != 0;
-    failed |= fchmod(fd, newfilemode & ~mask) != 0 || fsync(fd) != 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && failed == 0) {
-        failed = 1;
-        error = errno;
-    }
-    if (failed == 0 && std::rename(temp.c_str(), target) != 0) {
-        failed = 1;
-        error = errno;
-    }
-    if (failed != 0) {
-        unlink(temp.c_str());
+    if (error != 0) {
         reportfailure(path, error);
         return -1;
     }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "app/trimmed.h"
+
 namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
@@ -27,20 +29,6 @@ bool digits(std::string_view text, size_t at, size_t count, int32_t* value) {
     }
     *value = number;
     return true;
-}
-
-bool isblankchar(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isblankchar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isblankchar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Days since 1970-01-01 of a calendar date, or false when there is no such date.
@@ -104,11 +92,8 @@ int32_t parseisotime(std::string_view text, stamp* out) {
     }
     stamp result;
     result.local = days * DAYSECONDS + hh * 3600 + mm * 60 + ss;
-    while (at < text.size() && isblankchar(text[at])) {
-        ++at;
-    }
-    if (at < text.size()) {
-        const std::string_view zone = text.substr(at);
+    const std::string_view zone = trimmed(text.substr(at));
+    if (!zone.empty()) {
         int32_t oh = 0;
         int32_t om = 0;
         if (zone == "Z") {

@@ -4,12 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "tools/common/atomicfile.h"
 
 namespace {
 
@@ -54,45 +52,17 @@ int32_t writepng(const char* path, const uint32_t* pixels, int32_t width, int32_
             row[3 * x + 2] = static_cast<png_byte>(p);
         }
     }
-    // The picture goes to a new file beside the target and replaces it only when whole, so a
-    // failed write (a full disk, a size limit) leaves the old picture as it was.
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "quorvex-snapshot: cannot write %s: %s\n", path, std::strerror(errno));
-        return -1;
-    }
-    // As fopen would have made it, rather than mkstemp's owner-only mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    FILE* file = fdopen(fd, "wb");
-    if (file == nullptr || fchmod(fd, 0666 & ~mask) != 0) {
-        const int error = errno;
-        if (file != nullptr) {
-            std::fclose(file);
-        } else {
-            close(fd);
-        }
-        unlink(temporary.c_str());
+    // The picture replaces the file only when whole: a failed write leaves the old one.
+    atomicfile out;
+    int32_t error = atomicopen(&out, path);
+    if (error != 0) {
         std::fprintf(stderr, "quorvex-snapshot: cannot write %s: %s\n", path, std::strerror(error));
         return -1;
     }
     errno = 0;
-    int error = writerows(file, rows.data(), width, height) ? 0 : errno != 0 ? errno : EIO;
-    if (std::fflush(file) != 0 && error == 0) {
-        error = errno;
-    }
-    if (fsync(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temporary.c_str(), path) != 0) {
-        error = errno;
-    }
+    error = writerows(out.file, rows.data(), width, height) ? 0 : errno != 0 ? errno : EIO;
+    error = atomicfinish(&out, error);
     if (error != 0) {
-        unlink(temporary.c_str());
         std::fprintf(stderr, "quorvex-snapshot: failed to write %s: %s\n", path,
                      std::strerror(error));
         return -1;
