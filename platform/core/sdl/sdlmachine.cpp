@@ -108,7 +108,9 @@ int32_t videoready() {
     }
     const char* display = std::getenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "window: cannot open the display %s (%s); no window can be made\n",
+        std::fprintf(stderr,
+                     "window: cannot open the display %s (%s); no window can be made: is a "
+                     "display server running there?\n",
                      display ? display : "", SDL_GetError());
         return 0;
     }
@@ -119,7 +121,7 @@ int32_t videoready() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::fprintf(stderr,
                      "window: cannot open the display %s (no display server answers); no "
-                     "window can be made\n",
+                     "window can be made: is a display server running there?\n",
                      display ? display : "");
         return 0;
     }
