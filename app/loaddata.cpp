@@ -11,8 +11,8 @@
 #include "app/appstate.h"
 #include "app/daytable.h"
 #include "app/logsettings.h"
+#include "base/displaysettings.h"
 #include "platform/core/wintypes.h"
-#include "shell/displaysettings.h"
 
 int32_t daycount = 0;
 char (*daylabels)[labelsize] = nullptr;

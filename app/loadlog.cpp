@@ -11,8 +11,8 @@
 #include "app/logsettings.h"
 #include "app/meterfile.h"
 #include "app/settingsfile.h"
+#include "base/displaysettings.h"
 #include "platform/core/wintypes.h"
-#include "shell/displaysettings.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "platform/core/platformhooks.h"
 #include "platform/platform.h"
 #include "shell/apphooks.h"
-#include "shell/shellstate.h"
 #include "shell/windowproc.h"
 #include "video/video.h"
 

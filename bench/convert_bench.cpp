@@ -1,13 +1,15 @@
 // convertframe for every pair of formats on a 640 x 480 frame, against a plain copy of the
 // source frame's bytes into the same destination and against SDL's own conversion of the same
-// frame, with the ratios printed at the end of the run. SDL_ConvertPixels refuses indexed formats,
-// so for the pairs with an 8-bit side SDL's surface blit (the machinery SDL_ConvertPixels runs on)
-// with the palette set is the baseline.
+// frame, with the ratios printed at the end of the run; also the SSE2 path held to non-temporal
+// stores, and both store kinds on a frame larger than the cache. SDL_ConvertPixels refuses indexed
+// formats, so for the pairs with an 8-bit side SDL's surface blit (the machinery SDL_ConvertPixels
+// runs on) with the palette set is the baseline.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/displaysettings.h"
-#include "shell/shellstate.h"
+#include "base/displaysettings.h"
+#include "base/shellstate.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 
@@ -97,9 +99,12 @@ constexpr int32_t REPEATS = 9;
 BENCHMARK_CAPTURE(copybaseline, copy8, 8)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(copybaseline, copy32, 32)->Repetitions(REPEATS)->ReportAggregatesOnly(true);
 
-void convert(benchmark::State& state, const pairinfo& pair, uint32_t features) {
+// streambytes: the size above which the SSE2 path's stores bypass the cache (CONVERT_ORDINARY:
+// never; CONVERT_NONTEMPORAL: always).
+void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, size_t streambytes) {
     frames& f = buffers();
     cpufeatures = features;
+    convertstreambytes = streambytes;
     dispbits = pair.sourcebits;
     const int32_t sourcepitch = WIDTH * bytesper(pair.sourcebits);
     const int32_t destpitch = WIDTH * bytesper(pair.desttype);
@@ -109,6 +114,48 @@ void convert(benchmark::State& state, const pairinfo& pair, uint32_t features) {
         benchmark::DoNotOptimize(f.destination.data());
         benchmark::ClobberMemory();
     }
+    convertstreambytes = CONVERT_ORDINARY;
+}
+
+// 8 to 32 (or 16) bits with one palette entry changed before every frame: the SSE2 path then
+// rebuilds its table of index pairs each time, as under palette animation.
+void palettechanged(benchmark::State& state, const pairinfo& pair) {
+    frames& f = buffers();
+    cpufeatures = CPU_MMX | CPU_MMXEXT;
+    dispbits = 8;
+    uint32_t step = 0;
+    for (auto _ : state) {
+        palettelut[step & 0xFF] ^= 1;
+        ++step;
+        convertframe(f.source8.data(), WIDTH, WIDTH, HEIGHT, f.destination.data(), pair.desttype,
+                     WIDTH * bytesper(pair.desttype));
+        benchmark::DoNotOptimize(f.destination.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The two store kinds on a frame larger than the cache (1920 x 1080 x 32 bits from 32 bits),
+// against a copy of it: what the display set-up measures on the real frame.
+constexpr int32_t BIGWIDTH = 1920;
+constexpr int32_t BIGHEIGHT = 1080;
+
+void bigframe(benchmark::State& state, int32_t desttype, size_t streambytes) {
+    static std::vector<uint8_t> source(size_t{BIGWIDTH} * BIGHEIGHT * 4 + 16, 0x5A);
+    static std::vector<uint8_t> destination(size_t{BIGWIDTH} * BIGHEIGHT * 4);
+    cpufeatures = CPU_MMX | CPU_MMXEXT;
+    convertstreambytes = streambytes;
+    dispbits = 32;
+    for (auto _ : state) {
+        if (desttype == 0) {
+            std::memcpy(destination.data(), source.data(), size_t{BIGWIDTH} * BIGHEIGHT * 4);
+        } else {
+            convertframe(source.data(), BIGWIDTH * 4, BIGWIDTH, BIGHEIGHT, destination.data(),
+                         desttype, BIGWIDTH * bytesper(desttype));
+        }
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    convertstreambytes = CONVERT_ORDINARY;
 }
 
 SDL_Surface* makesurface(void* pixels, uint32_t format, int32_t bits) {
@@ -169,14 +216,29 @@ void repeated(benchmark::internal::Benchmark* b) {
 void registerpairs() {
     for (const pairinfo& pair : pairs) {
         if (videohavesse2() != 0) {
-            repeated(
-                benchmark::RegisterBenchmark((std::string("convertframe/") + pair.name).c_str(),
-                                             convert, pair, CPU_MMX | CPU_MMXEXT));
+            repeated(benchmark::RegisterBenchmark(
+                (std::string("convertframe/") + pair.name).c_str(), convert, pair,
+                CPU_MMX | CPU_MMXEXT, CONVERT_ORDINARY));
+            repeated(benchmark::RegisterBenchmark((std::string("nontemporal/") + pair.name).c_str(),
+                                                  convert, pair, CPU_MMX | CPU_MMXEXT,
+                                                  CONVERT_NONTEMPORAL));
         }
         repeated(benchmark::RegisterBenchmark((std::string("portable/") + pair.name).c_str(),
-                                              convert, pair, CPU_MMX));
+                                              convert, pair, CPU_MMX, CONVERT_ORDINARY));
         repeated(benchmark::RegisterBenchmark((std::string("sdl/") + pair.name).c_str(),
                                               sdlbaseline, pair));
+    }
+    if (videohavesse2() != 0) {
+        repeated(benchmark::RegisterBenchmark("palettechanged/8to16", palettechanged, pairs[1]));
+        repeated(benchmark::RegisterBenchmark("palettechanged/8to32", palettechanged, pairs[3]));
+        repeated(benchmark::RegisterBenchmark("big/copy", bigframe, 0, CONVERT_ORDINARY));
+        for (const int32_t desttype : {16, 32}) {
+            const std::string name = "big/32to" + std::to_string(desttype);
+            repeated(benchmark::RegisterBenchmark((name + "/ordinary").c_str(), bigframe, desttype,
+                                                  CONVERT_ORDINARY));
+            repeated(benchmark::RegisterBenchmark((name + "/nontemporal").c_str(), bigframe,
+                                                  desttype, CONVERT_NONTEMPORAL));
+        }
     }
 }
 
@@ -216,8 +278,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // CPU time: on a shared machine the wall clock also counts the other programs' turns.
     std::printf("\nMedian CPU times per 640 x 480 frame over %d repetitions\n", REPEATS);
-    std::printf("%-8s %12s %12s %12s %12s %10s %10s\n", "pair", "convert us", "portable us",
-                "copy us", "sdl us", "conv/copy", "sdl/conv");
+    std::printf("%-8s %12s %12s %12s %12s %14s %10s %10s\n", "pair", "convert us", "portable us",
+                "sdl us", "copy us", "nontemporal us", "conv/copy", "sdl/conv");
     for (const pairinfo& pair : pairs) {
         const std::string fast = std::string("convertframe/") + pair.name;
         const std::string portable = std::string("portable/") + pair.name;
@@ -227,10 +289,21 @@ int main(int argc, char** argv) {
             reporter.median(pair.sourcebits == 8 ? "copybaseline/copy8" : "copybaseline/copy32") /
             1000.0;
         const double sdlus = reporter.median(std::string("sdl/") + pair.name) / 1000.0;
-        std::printf("%-8s %12.1f %12.1f %12.1f %12.1f %9.2fx %9.2fx\n", pair.name, convertus,
-                    portableus, copyus, sdlus, copyus > 0 ? convertus / copyus : 0.0,
+        const double streamus = reporter.median(std::string("nontemporal/") + pair.name) / 1000.0;
+        std::printf("%-8s %12.1f %12.1f %12.1f %12.1f %14.1f %9.2fx %9.2fx\n", pair.name, convertus,
+                    portableus, sdlus, copyus, streamus, copyus > 0 ? convertus / copyus : 0.0,
                     convertus > 0 ? sdlus / convertus : 0.0);
     }
+    std::printf("\nWith a palette change before every frame: 8to16 %.1f us, 8to32 %.1f us\n",
+                reporter.median("palettechanged/8to16") / 1000.0,
+                reporter.median("palettechanged/8to32") / 1000.0);
+    std::printf("%d x %d frame from 32 bits: copy %.1f us; to 16 bits ordinary %.1f us, "
+                "non-temporal %.1f us; to 32 bits ordinary %.1f us, non-temporal %.1f us\n",
+                BIGWIDTH, BIGHEIGHT, reporter.median("big/copy") / 1000.0,
+                reporter.median("big/32to16/ordinary") / 1000.0,
+                reporter.median("big/32to16/nontemporal") / 1000.0,
+                reporter.median("big/32to32/ordinary") / 1000.0,
+                reporter.median("big/32to32/nontemporal") / 1000.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/shellstate.h"
 #include "platform/core/wintypes.h"
 #include "platform/kernel/syssetup.h"
-#include "shell/shellstate.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "input/acquire.h"
 
+#include "base/keyqueue.h"
+#include "base/shellstate.h"
 #include "input/input.h"
-#include "shell/keyqueue.h"
-#include "shell/shellstate.h"
 
 int32_t keyboardacquire = 1;
 int32_t mouseacquire = 1;

@@ -1,6 +1,6 @@
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
-#include "shell/shellstate.h"
 
 diobject* inputobject = nullptr;
 

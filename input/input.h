@@ -1,7 +1,7 @@
 // Keyboard and mouse through the platform's input service: the input object, the two buffered
 // devices, the per-key state arrays, and the mouse services offered to applications (a
-// smoothed motion poll, button bytes, handing the mouse back to the desktop, a visibility test
-// for client points). Main thread only.
+// smoothed motion poll, button bytes, handing the mouse back to the desktop). Main thread
+// only.
 #pragma once
 #include "input/acquire.h"
 #include "platform/platform.h"
@@ -82,6 +82,3 @@ void readmouse(float* x, float* y, int32_t* buttons);
 // Windowed mode only: gives the mouse to the desktop cursor at client point (x, y) and arms
 // callback for the moment it comes back over the window.
 void releasemouse(mousecallbackroutine callback, int32_t x, int32_t y);
-// 1 when client point (x, y) lies outside the visible part of the client area, else 0. Always
-// 0 in full screen mode.
-int32_t outsidewindow(int32_t x, int32_t y);

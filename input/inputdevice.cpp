@@ -1,7 +1,7 @@
 #include "input/inputdevice.h"
 
+#include "base/shellstate.h"
 #include "input/input.h"
-#include "shell/shellstate.h"
 
 #include <cstdio>
 

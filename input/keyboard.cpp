@@ -1,6 +1,6 @@
+#include "base/keyqueue.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
-#include "shell/keyqueue.h"
 
 didevice* keyboarddevice = nullptr;
 std::array<uint8_t, 256> keyheld = {};

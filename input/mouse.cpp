@@ -1,6 +1,6 @@
+#include "base/timer.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
-#include "shell/timer.h"
 
 didevice* mousedevice = nullptr;
 int32_t mousebuttons = 0;

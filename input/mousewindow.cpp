@@ -1,12 +1,9 @@
-// The mouse against the window: handing it back to the desktop cursor, and whether a client
-// point can be seen.
+// Handing the mouse back to the desktop cursor.
+#include "base/displaysettings.h"
+#include "base/shellstate.h"
 #include "input/input.h"
-#include "shell/displaysettings.h"
-#include "shell/shellstate.h"
-#include "video/video.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -15,26 +12,6 @@ int32_t clampedsum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-int32_t insidecliplist(point32 point) {
-    ddregionheader header;
-    if (cliplistsize < sizeof(header)) {
-        return 0;
-    }
-    std::memcpy(&header, cliplist, sizeof(header));
-    // Never read past the block, whatever count the header holds.
-    const uint32_t room = (cliplistsize - static_cast<uint32_t>(sizeof(header))) /
-                          static_cast<uint32_t>(sizeof(rect32));
-    const uint32_t count = std::min(header.count, room);
-    for (uint32_t i = 0; i < count; i++) {
-        rect32 r;
-        std::memcpy(&r, cliplist + sizeof(header) + i * sizeof(rect32), sizeof(r));
-        if (r.left <= point.x && point.x < r.right && r.top <= point.y && point.y < r.bottom) {
-            return 1;
-        }
-    }
-    return 0;
 }
 
 } // namespace
@@ -48,18 +25,4 @@ void releasemouse(mousecallbackroutine callback, int32_t x, int32_t y) {
     point32 origin = {0, 0};
     clienttoscreen(mainwindow, &origin);
     setcursorpos(clampedsum(origin.x, x), clampedsum(origin.y, y));
-}
-
-int32_t outsidewindow(int32_t x, int32_t y) {
-    if (dispfullscreen) {
-        return 0;
-    }
-    if (cliplist) {
-        point32 point = {x, y};
-        clienttoscreen(mainwindow, &point);
-        return insidecliplist(point) ? 0 : 1;
-    }
-    const int32_t inside = static_cast<uint32_t>(x) < static_cast<uint32_t>(dispwidth) &&
-                           static_cast<uint32_t>(y) < static_cast<uint32_t>(dispheight);
-    return inside ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The mouse poll: report groups, button bytes, the report-interval estimate and the spreading
 // of motion over frames.
+#include "base/timer.h"
 #include "input/input.h"
-#include "shell/timer.h"
 
 #include <algorithm>
 

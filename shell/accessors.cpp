@@ -1,6 +1,6 @@
 // The two small services the shell offers the application about activity.
+#include "base/shellstate.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 
 void setruninactive(int32_t on) {
     runinactive = on;

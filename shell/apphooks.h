@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/displaysettings.h"
+#include "base/displaysettings.h"
 
 // Start-up, before any window or device exists. argv holds argc entries (argv[0] is "exe"),
 // with no null entry after the last. 0 to go on; a negative result refuses the start and the

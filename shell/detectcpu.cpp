@@ -1,6 +1,6 @@
 // The processor feature word from CPUID.
+#include "base/shellstate.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 
 #include <cstring>
 

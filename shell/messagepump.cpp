@@ -1,8 +1,8 @@
 // One pass of the main loop's message pump, and the sound thread that keeps mixing when the
 // main loop stalls.
-#include "shell/keyqueue.h"
+#include "base/keyqueue.h"
+#include "base/shellstate.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 #include "sound/sound.h"
 
 namespace {

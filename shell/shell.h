@@ -1,6 +1,7 @@
 // The application shell: the process entry, the main loop's message pump, the sound thread,
 // the close request, the emergency exit and the processor feature word.
 #pragma once
+#include "base/shellstate.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -8,9 +9,6 @@
 
 // Room in the argument list handed to appinit: "exe" and at most 63 arguments.
 constexpr int32_t MAXARGS = 64;
-// Exit status of every way the program ends because something failed (no window, no display,
-// a device that cannot be brought up, the emergency exit).
-constexpr int32_t EXIT_STARTFAILED = 1;
 
 // The process entry. instance is the platform's process instance; previnstance is unused;
 // commandline is the command line without the program name, cut up in place; showcommand is

@@ -1,9 +1,8 @@
 // The two ways out the application can ask for: a close request and the emergency exit.
-#include "input/input.h"
+#include "base/shellstate.h"
 #include "shell/apphooks.h"
+#include "shell/devices.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
-#include "sound/sound.h"
 #include "video/video.h"
 
 void requestclose() {
@@ -17,11 +16,6 @@ void fatalexit(const char* text) {
     if (text) {
         messagebox(mainwindow, text, "fatal error!", MB_OK);
     }
-    uninitdirectsound();
-    releasedirectdraw();
-    closemouse();
-    closekeyboard();
-    closedirectinput();
-    appquit();
+    teardowndevices();
     sysexitprocess(EXIT_STARTFAILED);
 }

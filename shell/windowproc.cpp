@@ -2,10 +2,11 @@
 // windowed drawing area's size, palette and repaint, and the teardown on close.
 #include "shell/windowproc.h"
 
+#include "base/keyqueue.h"
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
-#include "shell/keyqueue.h"
-#include "shell/shellstate.h"
+#include "shell/devices.h"
 #include "sound/sound.h"
 #include "video/video.h"
 
@@ -122,15 +123,6 @@ void handlemousemove(int32_t lparam) {
     mousecallback = nullptr;
 }
 
-void teardown() {
-    uninitdirectsound();
-    releasedirectdraw();
-    closemouse();
-    closekeyboard();
-    closedirectinput();
-    appquit();
-}
-
 } // namespace
 
 int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
@@ -151,7 +143,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
         }
         break;
     case WM_CLOSE:
-        teardown();
+        teardowndevices();
         break;
     case WM_ERASEBKGND:
         return 1;

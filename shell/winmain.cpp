@@ -1,10 +1,11 @@
-// The process entry: start-up, the device bring-up with its unwinding, the main loop and the
+// The process entry: start-up, the window, the devices (shell/devices.h), the main loop and the
 // wait for the sound thread.
+#include "base/shellstate.h"
+#include "base/timer.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
+#include "shell/devices.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
-#include "shell/timer.h"
 #include "shell/windowproc.h"
 #include "sound/sound.h"
 #include "video/video.h"
@@ -81,29 +82,6 @@ void choosezoom() {
     winsetzoom(zoom);
 }
 
-// Input, then video, each undoing what came before when it fails. 1 when all are up.
-int32_t bringupdevices() {
-    if (!initdirectinput(mainwindow)) {
-        return 0;
-    }
-    if (!initkeyboard(mainwindow)) {
-        closedirectinput();
-        return 0;
-    }
-    if (!initmouse(mainwindow)) {
-        closekeyboard();
-        closedirectinput();
-        return 0;
-    }
-    if (!initdirectdraw(dispwidth, dispheight, dispbits)) {
-        closemouse();
-        closekeyboard();
-        closedirectinput();
-        return 0;
-    }
-    return 1;
-}
-
 void runmainloop() {
     pumpmessages();
     while (quitstate.load() == 0) {
@@ -150,7 +128,6 @@ int32_t winmain(instancehandle instance, instancehandle, char* commandline, int3
         mainwindow = nullptr;
         return EXIT_STARTFAILED;
     }
-    initdirectsound();
     updatewindow(mainwindow);
     soundlock = syscreatemutex();
     systhread thread = sysstartthread(soundthread, nullptr);

@@ -1,8 +1,7 @@
 // The sound device, its primary buffer and the mixing buffer.
 #include "sound/mixdevice.h"
 
-#include "shell/shell.h"
-#include "shell/shellstate.h"
+#include "base/shellstate.h"
 #include "sound/mixer.h"
 #include "sound/soundcache.h"
 #include "sound/soundguard.h"

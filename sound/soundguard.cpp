@@ -1,7 +1,7 @@
 // Timed waits on soundlock.
 #include "sound/soundguard.h"
 
-#include "shell/shellstate.h"
+#include "base/shellstate.h"
 
 int32_t takesoundlock() {
     if (soundlock == nullptr) {

@@ -127,6 +127,8 @@ void convertdithered(const uint8_t* source, int32_t sourcepitch, int32_t width, 
 
 } // namespace
 
+size_t convertstreambytes = CONVERT_ORDINARY;
+
 void videoconvertportable(const uint8_t* source, int32_t sourcepitch, int32_t width, int32_t rows,
                           uint8_t* destination, int32_t desttype, int32_t destpitch,
                           int32_t sourcebits) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/shellmemory.h"
+#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 
@@ -238,6 +238,14 @@ int32_t initwindowed(int32_t bits) {
     return 1;
 }
 
+// A display that is up and converts a memory frame gets its store kind measured.
+int32_t calibrated(int32_t up) {
+    if (up != 0) {
+        videocalibrateconvert();
+    }
+    return up;
+}
+
 } // namespace
 
 int32_t initdirectdraw(int32_t width, int32_t height, int32_t bits) {
@@ -253,13 +261,13 @@ int32_t initdirectdraw(int32_t width, int32_t height, int32_t bits) {
         return plainfailure(code);
     }
     if (dispfullscreen == 0) {
-        return initwindowed(bits);
+        return calibrated(initwindowed(bits));
     }
     const int32_t level = ddsetcooperativelevel(ddobject, mainwindow, FULLSCREENLEVEL);
     if (level != DD_OK) {
         return plainfailure(level);
     }
-    return initfullscreen(width, height, bits);
+    return calibrated(initfullscreen(width, height, bits));
 }
 
 void releasedirectdraw() {

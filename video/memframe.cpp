@@ -1,5 +1,5 @@
 // Memory frames: their size rule and allocation through the shell's seam.
-#include "shell/shellmemory.h"
+#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "shell/shellmemory.h"
+#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/shellmemory.h"
+#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

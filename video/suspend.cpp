@@ -1,7 +1,7 @@
 // Suspending and resuming presentation. While suspended the frame is a memory frame, frames
 // are not shown, and the input devices are let go.
+#include "base/shellmemory.h"
 #include "input/input.h"
-#include "shell/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 

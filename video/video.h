@@ -71,6 +71,10 @@ extern int32_t savedacquire; // togglesuspend: bit 0 mouseacquire, bit 1 keyboar
 extern uint32_t ditherstate; // per-row dither offsets of the 32-to-8-bit conversion
 extern int32_t ditherphase;  // 0 or 1, flipped per 32-to-8-bit call
 
+// 1 when client point (x, y) lies outside the visible part of the client area, else 0. Always
+// 0 in full screen mode.
+int32_t outsidewindow(int32_t x, int32_t y);
+
 // Display set-up: 1 when ready, 0 after a failure (message shown, everything released).
 int32_t initdirectdraw(int32_t width, int32_t height, int32_t bits);
 // Closes the video layer; safe in any state and more than once.

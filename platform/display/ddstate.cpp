@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/core/platformhooks.h"
+#include "platform/kernel/syshandle.h"
 
 std::array<dddeviceslot, DDMAXDEVICES> dddevices{};
 std::array<ddsurfaceslot, DDMAXSURFACES> ddsurfaces{};
@@ -11,62 +12,30 @@ std::array<ddclipperslot, DDMAXCLIPPERS> ddclippers{};
 std::array<ddpaletteslot, DDMAXPALETTES> ddpalettes{};
 ddscreen ddscreenstate{};
 
-namespace {
-
-// A handle is the value (generation << 8) | (slot index + 1): never null, and never equal
-// to a handle of an earlier object in the same slot (until the 32-bit generation wraps).
-constexpr uintptr_t INDEXBITS = 8;
-constexpr uintptr_t INDEXMASK = (uintptr_t{1} << INDEXBITS) - 1;
-
-template <typename Handle, typename Slot, std::size_t N>
-Handle* handleof(const std::array<Slot, N>& table, const Slot* slot) {
-    static_assert(N < INDEXMASK);
-    const auto index = static_cast<uintptr_t>(slot - table.data());
-    const uintptr_t value = (static_cast<uintptr_t>(slot->generation) << INDEXBITS) | (index + 1);
-    return reinterpret_cast<Handle*>(value);
-}
-
-// Only the handle's value is looked at, so any pointer can be checked.
-template <typename Handle, typename Slot, std::size_t N>
-Slot* findslot(std::array<Slot, N>& table, const Handle* handle) {
-    const auto value = reinterpret_cast<uintptr_t>(handle);
-    const uintptr_t index = value & INDEXMASK;
-    if (index == 0 || index > N) {
-        return nullptr;
-    }
-    Slot* slot = &table[index - 1];
-    if (!slot->inuse || handleof<Handle>(table, slot) != handle) {
-        return nullptr;
-    }
-    return slot;
-}
-
-} // namespace
-
 dddeviceslot* ddfinddevice(const dddevice* handle) {
-    return findslot(dddevices, handle);
+    return sysfindslot(dddevices, handle, SYSHANDLE_DDDEVICE);
 }
 ddsurfaceslot* ddfindsurface(const ddsurface* handle) {
-    return findslot(ddsurfaces, handle);
+    return sysfindslot(ddsurfaces, handle, SYSHANDLE_DDSURFACE);
 }
 ddclipperslot* ddfindclipper(const ddclipperobject* handle) {
-    return findslot(ddclippers, handle);
+    return sysfindslot(ddclippers, handle, SYSHANDLE_DDCLIPPER);
 }
 ddpaletteslot* ddfindpalette(const ddpaletteobject* handle) {
-    return findslot(ddpalettes, handle);
+    return sysfindslot(ddpalettes, handle, SYSHANDLE_DDPALETTE);
 }
 
 dddevice* dddevicehandle(const dddeviceslot* slot) {
-    return handleof<dddevice>(dddevices, slot);
+    return syshandleof<dddevice>(dddevices, slot, SYSHANDLE_DDDEVICE);
 }
 ddsurface* ddsurfacehandle(const ddsurfaceslot* slot) {
-    return handleof<ddsurface>(ddsurfaces, slot);
+    return syshandleof<ddsurface>(ddsurfaces, slot, SYSHANDLE_DDSURFACE);
 }
 ddclipperobject* ddclipperhandle(const ddclipperslot* slot) {
-    return handleof<ddclipperobject>(ddclippers, slot);
+    return syshandleof<ddclipperobject>(ddclippers, slot, SYSHANDLE_DDCLIPPER);
 }
 ddpaletteobject* ddpalettehandle(const ddpaletteslot* slot) {
-    return handleof<ddpaletteobject>(ddpalettes, slot);
+    return syshandleof<ddpaletteobject>(ddpalettes, slot, SYSHANDLE_DDPALETTE);
 }
 
 int32_t ddtakestilldrawing() {

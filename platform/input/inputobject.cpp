@@ -3,40 +3,14 @@
 
 #include <cstddef>
 
+#include "platform/kernel/syshandle.h"
+
 std::array<diobjectslot, DIOBJECTMAX> diobjects{};
 std::array<dideviceslot, DIDEVICEMAX> didevices{};
 uint32_t disequence = 0;
 std::array<uint8_t, 256> dikeysdown{};
 
 namespace {
-
-// A handle is the value (generation << 8) | (slot index + 1): never null, and never equal
-// to a handle of an earlier object or device in the same slot (until the generation wraps).
-constexpr uintptr_t INDEXBITS = 8;
-constexpr uintptr_t INDEXMASK = (uintptr_t{1} << INDEXBITS) - 1;
-
-template <typename Handle, typename Slot, std::size_t N>
-Handle* handleof(const std::array<Slot, N>& table, const Slot* slot) {
-    static_assert(N < INDEXMASK);
-    const auto index = static_cast<uintptr_t>(slot - table.data());
-    const uintptr_t value = (static_cast<uintptr_t>(slot->generation) << INDEXBITS) | (index + 1);
-    return reinterpret_cast<Handle*>(value);
-}
-
-// Only the handle's value is looked at, so any pointer can be checked.
-template <typename Handle, typename Slot, std::size_t N>
-Slot* findslot(std::array<Slot, N>& table, const Handle* handle) {
-    const auto value = reinterpret_cast<uintptr_t>(handle);
-    const uintptr_t index = value & INDEXMASK;
-    if (index == 0 || index > N) {
-        return nullptr;
-    }
-    Slot* slot = &table[index - 1];
-    if (!slot->inuse || handleof<Handle>(table, slot) != handle) {
-        return nullptr;
-    }
-    return slot;
-}
 
 int32_t objectsinuse() {
     int32_t n = 0;
@@ -61,16 +35,16 @@ void dropobject(diobjectslot* object) {
 } // namespace
 
 diobjectslot* difindobject(const diobject* handle) {
-    return findslot(diobjects, handle);
+    return sysfindslot(diobjects, handle, SYSHANDLE_DIOBJECT);
 }
 dideviceslot* difinddevice(const didevice* handle) {
-    return findslot(didevices, handle);
+    return sysfindslot(didevices, handle, SYSHANDLE_DIDEVICE);
 }
 diobject* diobjecthandle(const diobjectslot* slot) {
-    return handleof<diobject>(diobjects, slot);
+    return syshandleof<diobject>(diobjects, slot, SYSHANDLE_DIOBJECT);
 }
 didevice* didevicehandle(const dideviceslot* slot) {
-    return handleof<didevice>(didevices, slot);
+    return syshandleof<didevice>(didevices, slot, SYSHANDLE_DIDEVICE);
 }
 
 int32_t dicreate(instancehandle, uint32_t version, diobject** out) {

@@ -96,6 +96,9 @@ constexpr int32_t DSFAULT_SETVOLUME = SYSFAULT_SOUNDBASE + 11;
 // the choice falls back from SDL audio to the silent output, asked again by that one). When no
 // output opens, dscreate returns the armed code; DSERR_NODRIVER is what a real refusal gives.
 constexpr int32_t DSFAULT_STARTOUTPUT = SYSFAULT_SOUNDBASE + 12;
+// The automatic choice's look for an audio device or a sound server finds none, whatever the
+// machine has (the code armed is not returned: the choice goes on to the silent output).
+constexpr int32_t DSFAULT_PROBEOUTPUT = SYSFAULT_SOUNDBASE + 13;
 
 // Opens the default device (deviceid none) on the output the platform setup chooses
 // (platform/kernel/syssetup.h, QUORVEX_SOUND): SDL audio, a silent output that consumes at the

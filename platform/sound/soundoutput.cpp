@@ -44,6 +44,9 @@ bool pathexists(const char* path) {
 // Whether SDL may find something to play on: an ALSA playback device, OSS, or the socket of a
 // PulseAudio or PipeWire server. Without any, probing only makes ALSA print its own errors.
 bool audiooutputpresent() {
+    if (systakefault(DSFAULT_PROBEOUTPUT) != 0) {
+        return false;
+    }
 #ifdef __linux__
     if (DIR* dir = opendir("/dev/snd")) {
         bool pcm = false;

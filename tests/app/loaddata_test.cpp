@@ -9,8 +9,8 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
+#include "base/displaysettings.h"
 #include "platform/core/testing/coretesting.h"
-#include "shell/displaysettings.h"
 #include "tests/support/processtemp.h"
 
 namespace {

@@ -80,6 +80,14 @@ int32_t waitprogram(pid_t child, int32_t ms, int32_t* status) {
     }
 }
 
+int32_t programended(pid_t child) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        return 1; // no such child any more
+    }
+    return info.si_pid == child ? 1 : 0;
+}
+
 void killprogram(pid_t child) {
     if (child <= 0) {
         return;

@@ -21,6 +21,8 @@ pid_t startprogram(const std::string& program, const std::vector<std::string>& a
 // Waits up to ms milliseconds for the child to end. 1 with its exit status in *status
 // (128 + signal number when a signal ended it), 0 when it still runs.
 int32_t waitprogram(pid_t child, int32_t ms, int32_t* status);
+// 1 when the child has ended (it is not reaped: waitprogram still gives its status), else 0.
+int32_t programended(pid_t child);
 // Ends a child that is still running and reaps it.
 void killprogram(pid_t child);
 

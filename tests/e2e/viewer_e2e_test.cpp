@@ -33,8 +33,9 @@ constexpr int32_t FIXTUREDAYS = 80;
 constexpr int32_t FRAMEWIDTH = 640;
 constexpr int32_t FRAMEHEIGHT = 480;
 // Generous waits: a sanitizer build of the viewer on a busy machine can take many seconds to
-// show its window or a picture; a passing run waits only as long as it must.
-constexpr int32_t WINDOWWAITMS = 60000;
+// show its window or a picture; a passing run waits only as long as it must, and the wait for
+// a window ends as soon as the viewer does.
+constexpr int32_t WINDOWWAITMS = 180000;
 constexpr int32_t PICTUREWAITMS = 20000;
 constexpr int32_t EXITWAITMS = 30000;
 
@@ -185,13 +186,14 @@ bool viewable(const std::string& window) {
            std::string::npos;
 }
 
-// The X id of a shown window named name, waiting for one to appear; empty when none did.
+// The X id of a shown window named name, waiting for one to appear while the viewer (child)
+// runs; empty when none did.
 // xdotool finds the viewer's window; the message box names itself only in UTF-8, which
 // xdotool's search does not read, so the window tree is searched as well. Windows that are not
 // (or no longer) shown are passed over: SDL may make and drop windows while it starts.
-std::string findwindow(const std::string& name) {
+std::string findwindow(const std::string& name, pid_t child) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WINDOWWAITMS);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && !programended(child)) {
         std::vector<std::string> candidates;
         std::istringstream found(
             runcommand("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
@@ -260,7 +262,7 @@ void walkthekeys(int32_t bits) {
     ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
     run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(bits));
     ASSERT_GT(run.child, 0);
-    std::string window = findwindow(TITLE);
+    std::string window = findwindow(TITLE, run.child);
     int32_t status = -1;
     ASSERT_FALSE(window.empty()) << "no window titled " << TITLE << "; the viewer "
                                  << (waitprogram(run.child, 0, &status) ? "has ended" : "runs")
@@ -292,7 +294,7 @@ void walkthekeys(int32_t bits) {
         do {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (step.keys.empty()) {
-                window = findwindow(TITLE);
+                window = findwindow(TITLE, run.child);
             }
             if (!screenshot(window, &shot)) {
                 first = "no screenshot";
@@ -341,7 +343,7 @@ TEST(ViewerOnScreen, WithoutDataFileTheBoxIsShownAndOkEndsWith255) {
     ASSERT_FALSE(run.folder.empty());
     run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
     ASSERT_GT(run.child, 0);
-    const std::string box = findwindow(TITLE);
+    const std::string box = findwindow(TITLE, run.child);
     ASSERT_FALSE(box.empty()) << "no message box titled " << TITLE;
     int32_t status = -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -2,14 +2,14 @@
 // the input state as at process start. Tests bring up the input object and devices
 // themselves; TearDown closes whatever is left.
 #pragma once
+#include "base/displaysettings.h"
+#include "base/keyqueue.h"
+#include "base/shellstate.h"
+#include "base/timer.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
-#include "shell/displaysettings.h"
-#include "shell/keyqueue.h"
-#include "shell/shellstate.h"
-#include "shell/timer.h"
 #include "video/video.h"
 
 #include <gtest/gtest.h>

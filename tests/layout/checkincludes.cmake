@@ -2,15 +2,21 @@
 #   cmake -DSOURCE_DIR=<tree> -P checkincludes.cmake
 # Every quoted include of every source file is resolved (beside the including file first,
 # then from the tree's root) and held against these rules:
-#   upward    a file in platform/ includes app/, draw/, shell/, video/, input/ or sound/;
-#             a file in shell/, video/, input/ or sound/ includes app/ (the application is
-#             reached through the hooks of shell/apphooks.h)
+#   upward    a file in platform/ includes app/, draw/, shell/, video/, input/, sound/ or
+#             base/; a file in shell/, video/, input/, sound/ or base/ includes app/, draw/
+#             or one of those five folders that its arrows do not reach. Each layer and
+#             what it may include:
+#                 shell -> video, input, sound, base    (never app/: the application is
+#                 video -> input, base, draw             reached through the hooks of
+#                 input -> base                          shell/apphooks.h)
+#                 sound -> base
+#                 base  -> (platform/ only)
 #   draw      a file in draw/ includes a project header outside draw/, or a library header
 #             (an angle include with a folder, such as <SDL2/SDL.h>)
 #   backend   a file outside platform/<service>/ includes that service's internal/, sdl/ or
 #             headless/ headers; tests/platform_<service>/ may include its internal/
-#   testing   a program file (app, draw, shell, video, input, sound, tools, bench) includes a
-#             platform/<service>/testing/ header
+#   testing   a program file (app, draw, base, shell, video, input, sound, tools, bench)
+#             includes a platform/<service>/testing/ header
 # Prints one line per forbidden include and fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,10 +25,16 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
 
-set(scanned app draw shell video input sound platform tools bench tests)
-set(programlayers app draw shell video input sound tools bench)
-set(upperlayers app draw shell video input sound)
-set(applayerusers shell video input sound)
+set(scanned app draw base shell video input sound platform tools bench tests)
+set(programlayers app draw base shell video input sound tools bench)
+set(upperlayers app draw shell video input sound base)
+set(subsystemlayers shell video input sound base)
+set(arrowtargets app draw shell video input sound base)
+set(allowed_shell video input sound base)
+set(allowed_video input base draw)
+set(allowed_input base)
+set(allowed_sound base)
+set(allowed_base "")
 
 set(files "")
 foreach(dir ${scanned})
@@ -68,8 +80,10 @@ foreach(file ${files})
 
             if(layer STREQUAL "platform" AND targetlayer IN_LIST upperlayers)
                 set(problem "upward: platform/ includes ${targetlayer}/")
-            elseif(layer IN_LIST applayerusers AND targetlayer STREQUAL "app")
-                set(problem "upward: ${layer}/ includes app/")
+            elseif(layer IN_LIST subsystemlayers AND targetlayer IN_LIST arrowtargets AND
+                   NOT targetlayer STREQUAL layer AND
+                   NOT targetlayer IN_LIST allowed_${layer})
+                set(problem "upward: ${layer}/ includes ${targetlayer}/")
             elseif(layer STREQUAL "draw" AND NOT targetlayer STREQUAL "draw")
                 set(problem "draw: draw/ includes ${target}, outside draw/")
             elseif(target MATCHES "^platform/([^/]+)/(internal|sdl|headless)/")

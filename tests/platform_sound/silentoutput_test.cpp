@@ -1,6 +1,7 @@
 // The silent output: a thread that consumes the mix at the real rate while callers lock and
 // write the ring.
 #include "soundfixture.h"
+#include "tests/support/waituntil.h"
 
 #include <chrono>
 #include <thread>
@@ -39,20 +40,25 @@ void closeplaying(openeddevice& opened) {
 } // namespace
 
 TEST(SoundOutputSilent, ConsumesAtTheRealRate) {
-    // 2^18 frames: about 6 s before the position wraps.
-    openeddevice opened = openplaying(4u << 18);
+    // 2^18 frames: about 6 s before the position wraps, far longer than one poll.
+    constexpr uint32_t ringframes = 1u << 18;
+    openeddevice opened = openplaying(4 * ringframes);
     ASSERT_NE(opened.buffer, nullptr);
     const auto before = std::chrono::steady_clock::now();
     const uint32_t first = playposition(opened.buffer) / 4;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const uint32_t last = playposition(opened.buffer) / 4;
+    uint32_t moved = 0;
+    // Until 4000 frames (about 90 ms) have gone, however long the machine takes.
+    EXPECT_TRUE(waituntil([&] {
+        moved = (playposition(opened.buffer) / 4 - first) & (ringframes - 1);
+        return moved >= 4000;
+    })) << moved
+        << " frames consumed";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     closeplaying(opened);
 
-    // At least 90 ms worth; at most what the measured time allows, with 100 ms to spare.
-    const uint32_t moved = last - first;
-    EXPECT_GE(moved, 4000u);
+    // Never faster than the real rate: at most what the measured time allows, with 100 ms to
+    // spare.
     EXPECT_LE(moved, static_cast<uint32_t>((seconds + 0.1) * 44100));
 }
 

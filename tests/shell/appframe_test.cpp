@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/appstate.h"
+#include "base/keyqueue.h"
+#include "base/shellmemory.h"
+#include "base/shellstate.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/input/keycodes.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
-#include "shell/keyqueue.h"
-#include "shell/shellmemory.h"
-#include "shell/shellstate.h"
 #include "shell/windowproc.h"
 #include "tests/app/apptestsupport.h"
 #include "video/video.h"

@@ -2,17 +2,18 @@
 // (-Wl,--wrap, see CMakeLists.txt) so that the order of the shell's calls can be read back.
 #include <gtest/gtest.h>
 
+#include "base/keyqueue.h"
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
-#include "shell/keyqueue.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 #include "shell/windowproc.h"
 #include "tests/shell/testapp.h"
+#include "tests/support/waituntil.h"
 #include "video/video.h"
 
 #include <cfenv>
@@ -298,9 +299,7 @@ TEST_F(Entry, SoundThreadMixesUnderTheLockUntilTheQuitIsSeen) {
     soundlock = syscreatemutex();
     thread = sysstartthread(soundthread, nullptr);
     ASSERT_NE(thread, nullptr);
-    while (__atomic_load_n(&threadmixcalls, __ATOMIC_SEQ_CST) < 3) {
-        syssleep(5);
-    }
+    EXPECT_TRUE(waituntil([] { return __atomic_load_n(&threadmixcalls, __ATOMIC_SEQ_CST) >= 3; }));
     quitstate.store(1);
     EXPECT_EQ(sysjointhread(thread), 0);
     EXPECT_EQ(quitstate.load(), 2);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/timer.h"
 #include "platform/kernel/testing/kerneltesting.h"
-#include "shell/timer.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "base/keyqueue.h"
+#include "base/shellmemory.h"
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
-#include "shell/keyqueue.h"
 #include "shell/shell.h"
-#include "shell/shellmemory.h"
-#include "shell/shellstate.h"
 #include "shell/windowproc.h"
 #include "tests/shell/testapp.h"
 #include "video/video.h"

@@ -12,14 +12,14 @@
 // inactive (the return of the focus, the restore) wait behind a wait marker, which the main
 // loop's waitmessage releases.
 #include "app/daytable.h"
+#include "base/shellmemory.h"
+#include "base/shellstate.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/keycodes.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
-#include "shell/shellmemory.h"
-#include "shell/shellstate.h"
 
 #include <array>
 #include <cstdio>

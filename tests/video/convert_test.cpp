@@ -1,6 +1,10 @@
-// convertframe: every pair of formats on both paths, the dithered checkerboard and its state,
-// and the SSE2 path against the portable one on random frames.
+// convertframe: every pair of formats on every path (portable; SSE2 with ordinary stores; SSE2
+// with non-temporal stores), the dithered checkerboard and its state, and each fast path against
+// the portable one on random frames.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "video/videointernal.h"
@@ -11,6 +15,38 @@ namespace {
 constexpr uint32_t PORTABLE = CPU_MMX;
 constexpr uint32_t FAST = CPU_MMX | CPU_MMXEXT;
 constexpr uint8_t GUARD = 0xEE;
+
+// A conversion path: the feature word and the size above which stores bypass the cache.
+struct path {
+    const char* name;
+    uint32_t features;
+    size_t streambytes;
+};
+const path paths[] = {
+    {"portable", PORTABLE, CONVERT_ORDINARY},
+    {"sse2, ordinary stores", FAST, CONVERT_ORDINARY},
+    {"sse2, non-temporal stores", FAST, CONVERT_NONTEMPORAL},
+};
+
+void usepath(const path& p) {
+    cpufeatures = p.features;
+    convertstreambytes = p.streambytes;
+}
+
+// A conversion under another palette, so that the next one meets palettelut as new.
+void meetotherpalette() {
+    const std::array<uint32_t, 256> saved = palettelut;
+    const int32_t bits = dispbits;
+    for (uint32_t& entry : palettelut) {
+        entry ^= 1;
+    }
+    dispbits = 8;
+    std::vector<uint8_t> indices(8 + 16, 0);
+    std::vector<uint8_t> out(16);
+    convertframe(indices.data(), 8, 8, 1, out.data(), 16, 16);
+    palettelut = saved;
+    dispbits = bits;
+}
 
 class Convert : public ::testing::Test {
   protected:
@@ -56,11 +92,11 @@ TEST_F(Convert, ThirtyTwoBitSourcesToEveryDeeperFormat) {
         {24, 0xAB112233u, {0x33, 0x22, 0x11}},
         {32, 0xAB112233u, {0x33, 0x22, 0x11, 0xAB}},
     };
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         for (const paircase& c : cases) {
-            SCOPED_TRACE(testing::Message() << "features " << features << " to " << c.desttype
-                                            << " pixel " << std::hex << c.pixel);
+            SCOPED_TRACE(testing::Message()
+                         << p.name << " to " << c.desttype << " pixel " << std::hex << c.pixel);
             // 37 pixels: every path's block loop, and its single pixels before and after.
             const std::vector<uint8_t> source = sourcerow(std::vector<uint32_t>(37, c.pixel));
             const size_t size = c.written.size();
@@ -88,10 +124,10 @@ TEST_F(Convert, EightBitSourcesGoThroughTheLookUpTable) {
     for (size_t i = 0; i < source.size(); ++i) {
         source[i] = static_cast<uint8_t>(i * 7 + 3);
     }
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         for (const int32_t desttype : {15, 16, 24, 32}) {
-            SCOPED_TRACE(testing::Message() << "features " << features << " to " << desttype);
+            SCOPED_TRACE(testing::Message() << p.name << " to " << desttype);
             const size_t size = static_cast<size_t>((desttype + 7) / 8);
             for (const size_t offset : {size_t{0}, size_t{2}, size_t{6}}) {
                 std::vector<uint8_t> destination(offset + 37 * size + 8, GUARD);
@@ -110,6 +146,36 @@ TEST_F(Convert, EightBitSourcesGoThroughTheLookUpTable) {
     }
 }
 
+// A change of the palette shows in the next conversion, whatever the fast path keeps.
+TEST_F(Convert, EightBitSourcesFollowEveryPaletteChange) {
+    dispbits = 8;
+    std::vector<uint8_t> source(32 + 16);
+    for (size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<uint8_t>(i % 3 == 0 ? 7 : 200 + i);
+    }
+    for (const path& p : paths) {
+        usepath(p);
+        for (const int32_t desttype : {15, 16, 32, 16, 24}) {
+            for (const uint32_t entry7 : {0x00112233u, 0x00445566u, 0x00112233u}) {
+                SCOPED_TRACE(testing::Message()
+                             << p.name << " to " << desttype << " entry 7 " << std::hex << entry7);
+                for (int32_t i = 0; i < 256; ++i) {
+                    palettelut[i] = static_cast<uint32_t>(i) * 0x00010101u;
+                }
+                palettelut[7] = entry7;
+                const size_t size = static_cast<size_t>((desttype + 7) / 8);
+                const std::vector<uint8_t> destination =
+                    convertrow(source, 32, desttype, 32 * size);
+                for (size_t i = 0; i < destination.size(); ++i) {
+                    const uint32_t v = palettelut[source[i / size]];
+                    ASSERT_EQ(destination[i], static_cast<uint8_t>(v >> (8 * (i % size))))
+                        << "byte " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Convert, PairsOutsideTheTableWriteNothing) {
     const std::vector<uint8_t> source = sourcerow(std::vector<uint32_t>(16, 0x00FFFFFFu));
     struct nothing {
@@ -117,8 +183,8 @@ TEST_F(Convert, PairsOutsideTheTableWriteNothing) {
     };
     const nothing cases[] = {{8, 8, 16},   {16, 16, 16}, {16, 32, 16}, {24, 32, 16},
                              {32, 12, 16}, {32, 32, 0},  {32, 8, -8},  {32, 24, 3}};
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         for (const nothing& c : cases) {
             dispbits = c.sourcebits;
             const std::vector<uint8_t> destination = convertrow(source, c.width, c.desttype, 80);
@@ -137,8 +203,8 @@ TEST_F(Convert, PairsOutsideTheTableWriteNothing) {
 TEST_F(Convert, TwentyFourBitsConvertWholeGroupsOfFour) {
     const std::vector<uint8_t> source =
         sourcerow({0x010203u, 0x040506u, 0x070809u, 0x0A0B0Cu, 0x0D0E0Fu, 0x101112u});
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         const std::vector<uint8_t> destination = convertrow(source, 6, 24, 18);
         const std::vector<uint8_t> expected = {
             3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, GUARD, GUARD, GUARD, GUARD, GUARD, GUARD};
@@ -148,8 +214,8 @@ TEST_F(Convert, TwentyFourBitsConvertWholeGroupsOfFour) {
 
 TEST_F(Convert, DitherExamplesOfTheFirstCalls) {
     const std::vector<uint8_t> white = sourcerow(std::vector<uint32_t>(8, 0x00FFFFFFu));
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         ditherstate = 0xFF000000u;
         ditherphase = 0;
         std::vector<uint8_t> row = convertrow(white, 8, 8, 8);
@@ -215,12 +281,12 @@ uint8_t ditheredpixel(uint32_t p, uint32_t offsets, int32_t redblue) {
 TEST_F(Convert, DitheredBlocksAlternateFormsRowByRow) {
     std::mt19937 random(8);
     const int32_t width = 21;
-    for (const uint32_t features : {PORTABLE, FAST}) {
-        cpufeatures = features;
+    for (const path& p : paths) {
+        usepath(p);
         palettelayout =
-            features == FAST ? palettelayoutinfo{12, 10, 202} : palettelayoutinfo{13, 0, 208};
+            p.features == FAST ? palettelayoutinfo{12, 10, 202} : palettelayoutinfo{13, 0, 208};
         for (const int32_t rows : {1, 2, 3, 4, 5}) {
-            SCOPED_TRACE(testing::Message() << "features " << features << " rows " << rows);
+            SCOPED_TRACE(testing::Message() << p.name << " rows " << rows);
             std::vector<uint8_t> source(static_cast<size_t>(width * 4 * rows + 16));
             for (uint8_t& byte : source) {
                 byte = static_cast<uint8_t>(random());
@@ -252,9 +318,10 @@ TEST_F(Convert, DitheredBlocksAlternateFormsRowByRow) {
     }
 }
 
-// Both paths, from the same dither state, on random blocks of every pair: the same bytes,
-// and nothing written outside the block.
-TEST_F(Convert, FastPathMatchesThePortableOne) {
+// Every fast path against the portable one, from the same dither state, on random blocks of
+// every pair (some without gaps between rows, which may be copied at once): the same bytes, the
+// same dither state and phase, and nothing written outside the block.
+TEST_F(Convert, FastPathsMatchThePortableOne) {
     if (videohavesse2() == 0) {
         GTEST_SKIP() << "no SSE2 path in this build";
     }
@@ -273,53 +340,101 @@ TEST_F(Convert, FastPathMatchesThePortableOne) {
             const int32_t rows = 1 + static_cast<int32_t>(random() % 6);
             const int32_t sourcebytes = p.sourcebits / 8;
             const int32_t destbytes = (p.desttype + 7) / 8;
-            const int32_t sourcepitch = width * sourcebytes + static_cast<int32_t>(random() % 9);
-            const int32_t destpitch = width * destbytes + static_cast<int32_t>(random() % 23);
+            const int32_t gapless = trial % 4 == 0;
+            const int32_t sourcepitch =
+                width * sourcebytes + (gapless ? 0 : static_cast<int32_t>(random() % 9));
+            const int32_t destpitch =
+                width * destbytes + (gapless ? 0 : static_cast<int32_t>(random() % 23));
             const size_t skew = random() % 16;
             std::vector<uint8_t> source(static_cast<size_t>(sourcepitch * rows + 16));
             for (uint8_t& byte : source) {
                 byte = static_cast<uint8_t>(random());
             }
-            const size_t length = skew + static_cast<size_t>(destpitch * rows);
-            std::vector<uint8_t> portable(length, GUARD);
-            std::vector<uint8_t> fast(length, GUARD);
+            const size_t length = skew + static_cast<size_t>(destpitch * rows) + 16;
             const uint32_t state = 0xFF000000u | (static_cast<uint32_t>(random()) & 0x00FFFFFFu);
             const int32_t phase = static_cast<int32_t>(random() & 1);
             palettelayout =
                 trial % 2 == 0 ? palettelayoutinfo{13, 0, 208} : palettelayoutinfo{12, 10, 202};
             dispbits = p.sourcebits;
-            uint32_t states[2];
-            int32_t phases[2];
-            std::vector<uint8_t>* outputs[2] = {&portable, &fast};
-            for (int32_t run = 0; run < 2; ++run) {
-                cpufeatures = run == 0 ? PORTABLE : FAST;
-                ditherstate = state;
-                ditherphase = phase;
-                convertframe(source.data(), sourcepitch, width, rows, outputs[run]->data() + skew,
-                             p.desttype, destpitch);
-                states[run] = ditherstate;
-                phases[run] = ditherphase;
+            // The portable path once, each fast path twice: first meeting the palette as new,
+            // then again (8-bit sources may take another route the second time).
+            std::vector<std::vector<uint8_t>> outputs;
+            std::vector<uint32_t> states;
+            std::vector<int32_t> phases;
+            std::vector<const char*> names;
+            for (const path& run : paths) {
+                usepath(run);
+                if (run.features != PORTABLE) {
+                    meetotherpalette();
+                }
+                for (int32_t time = 0; time < (run.features == PORTABLE ? 1 : 2); ++time) {
+                    outputs.emplace_back(length, GUARD);
+                    ditherstate = state;
+                    ditherphase = phase;
+                    convertframe(source.data(), sourcepitch, width, rows,
+                                 outputs.back().data() + skew, p.desttype, destpitch);
+                    states.push_back(ditherstate);
+                    phases.push_back(ditherphase);
+                    names.push_back(run.name);
+                }
             }
-            ASSERT_EQ(portable, fast) << p.sourcebits << " to " << p.desttype << " width " << width
-                                      << " rows " << rows << " skew " << skew;
-            ASSERT_EQ(states[0], states[1]);
-            ASSERT_EQ(phases[0], phases[1]);
             int32_t written = width;
             if (p.desttype == 24 && p.sourcebits == 32) {
                 written = width & ~3;
             } else if (p.desttype == 8) {
                 written = width & ~7;
             }
-            for (size_t at = 0; at < length; ++at) {
-                const int64_t offset = static_cast<int64_t>(at) - static_cast<int64_t>(skew);
-                const int64_t column = offset >= 0 ? offset % destpitch : -1;
-                const int32_t inside = offset >= 0 && column < int64_t(written) * destbytes;
-                if (inside == 0) {
-                    ASSERT_EQ(fast[at], GUARD) << "written outside the block at " << at;
+            for (size_t run = 1; run < outputs.size(); ++run) {
+                SCOPED_TRACE(testing::Message() << names[run] << " (turn " << run << "), "
+                                                << p.sourcebits << " to " << p.desttype << " width "
+                                                << width << " rows " << rows << " skew " << skew);
+                ASSERT_EQ(outputs[run], outputs[0]);
+                ASSERT_EQ(states[run], states[0]);
+                ASSERT_EQ(phases[run], phases[0]);
+                for (size_t at = 0; at < length; ++at) {
+                    const int64_t offset = static_cast<int64_t>(at) - static_cast<int64_t>(skew);
+                    const int64_t column = offset >= 0 ? offset % destpitch : -1;
+                    const int32_t inside = offset >= 0 && offset < int64_t{destpitch} * rows &&
+                                           column < int64_t{written} * destbytes;
+                    if (inside == 0) {
+                        ASSERT_EQ(outputs[run][at], GUARD) << "written outside the block at " << at;
+                    }
                 }
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class ConvertCalibration : public videotest {};
+
+// The display set-up times the store kinds on its own frame: nothing else changes, the dither
+// state included. Equal times (the manual clock) keep ordinary stores; without memory for the
+// scratch block the set-up still succeeds and the kind stays as it was.
+TEST_F(ConvertCalibration, SetUpChangesNothingButTheStoreKind) {
+    sysusemanualclock(1);
+    ditherstate = 0xFF123456u;
+    ditherphase = 1;
+    convertstreambytes = CONVERT_NONTEMPORAL;
+    ASSERT_EQ(openwindowed(8, 64, 48, 32), 1);
+    ASSERT_NE(memframe, nullptr);
+    EXPECT_EQ(disptype, 8);
+    EXPECT_EQ(ditherstate, 0xFF123456u);
+    EXPECT_EQ(ditherphase, 1);
+    EXPECT_EQ(convertstreambytes, CONVERT_ORDINARY);
+
+    releasedirectdraw();
+    convertstreambytes = CONVERT_NONTEMPORAL;
+    // The memory frame is the set-up's first block, the scratch block its second.
+    ASSERT_EQ(sysarmfault(SHELLFAULT_ALLOC, 1, 1, 1), 0);
+    ASSERT_EQ(openwindowed(16, 64, 48, 32), 1);
+    EXPECT_NE(memframe, nullptr);
+    EXPECT_EQ(sysfaultstaken(SHELLFAULT_ALLOC), 1);
+    EXPECT_EQ(convertstreambytes, CONVERT_NONTEMPORAL);
+    sysusemanualclock(sysmanualclockchosen());
 }
 
 } // namespace

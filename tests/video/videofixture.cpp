@@ -1,5 +1,7 @@
 #include "videofixture.h"
 
+#include "video/videointernal.h"
+
 namespace {
 
 int32_t testprocedure(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
@@ -35,6 +37,7 @@ void resetvideostate() {
     savedacquire = 0;
     ditherstate = 0xFF000000u;
     ditherphase = 0;
+    convertstreambytes = CONVERT_ORDINARY;
     cpufeatures = CPU_MMX | CPU_MMXEXT;
 }
 

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/displaysettings.h"
+#include "base/shellmemory.h"
+#include "base/shellstate.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
-#include "shell/displaysettings.h"
-#include "shell/shellmemory.h"
-#include "shell/shellstate.h"
 #include "video/video.h"
 
 // The video layer's state as at process start (the mode list forgotten too).

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "app/loadlog.h"
+#include "base/displaysettings.h"
 #include "platform/kernel/syssetup.h"
-#include "shell/displaysettings.h"
 #include "tools/export/exportargs.h"
 #include "tools/export/exportfile.h"
 #include "tools/export/exportrows.h"

@@ -1,9 +1,9 @@
 // quorvex-play: plays one WAVE file through the system's own sound path (the device as the
 // shell brings it up, soundlock, a sound thread mixing every 20 ms, the main loop's small
 // mixing steps, startsound) until it has ended and everything mixed has been played out.
+#include "base/shellstate.h"
 #include "playargs.h"
 #include "shell/shell.h"
-#include "shell/shellstate.h"
 #include "sound/sound.h"
 
 #include <atomic>

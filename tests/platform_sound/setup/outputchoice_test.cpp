@@ -141,7 +141,8 @@ TEST(SoundOutputChoice, SdlChoiceWithoutADriverFails) {
 }
 
 // Without a device or sound server the automatic choice goes silent with our one notice, and
-// without the errors a driver prints while it probes for a card.
+// without the errors a driver prints while it probes for a card. The look for a device is
+// made to find none, so that this runs on machines that have one too.
 TEST(SoundOutputChoice, NoDeviceGivesSilentWithOneNotice) {
     ASSERT_TRUE(environmentis("QUORVEX_PLATFORM", "sdl"));
     ASSERT_TRUE(environmentis("QUORVEX_SOUND", "auto"));
@@ -153,14 +154,13 @@ TEST(SoundOutputChoice, NoDeviceGivesSilentWithOneNotice) {
     for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
         ASSERT_NE(access((std::string(runtime) + socket).c_str(), F_OK), 0) << runbyctest;
     }
-    if (access("/dev/snd", F_OK) == 0 || access("/dev/dsp", F_OK) == 0 ||
-        access("/run/pulse/native", F_OK) == 0) {
-        GTEST_SKIP() << "this machine has an audio device or a sound server";
-    }
+    ASSERT_EQ(sysarmfault(DSFAULT_PROBEOUTPUT, 1, 0, 2), 0);
     const opened first = openandrelease();
     EXPECT_EQ(first.result, DS_OK);
     EXPECT_EQ(first.output, DSOUTPUT_SILENT);
     EXPECT_EQ(first.said,
               std::string(noticestart) + "no audio device or sound server found" + noticeend);
     EXPECT_EQ(openandrelease().said, "");
+    EXPECT_EQ(sysfaultstaken(DSFAULT_PROBEOUTPUT), 2);
+    sysresetfaults();
 }

@@ -2,12 +2,11 @@
 // to a file. Run by ctest with QUORVEX_SOUND=sdl, SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE.
 #include "tests/platform_sound/setup/setupcheck.h"
 #include "tests/platform_sound/soundfixture.h"
+#include "tests/support/waituntil.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -46,7 +45,17 @@ TEST(SoundOutputSdl, PlaysALoopingBufferAsWritten) {
     }
     writering(buffer, 0, samples.data(), ringframes * 4);
     ASSERT_EQ(dsplay(buffer, 0, 0, DSBPLAY_LOOPING), DS_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Until more than one round of the ring has played, however long the machine takes: the
+    // play position is followed forward across its wraps.
+    uint32_t played = 0;
+    uint32_t position = playposition(buffer) / 4;
+    EXPECT_TRUE(waituntil([&] {
+        const uint32_t now = playposition(buffer) / 4;
+        played += (now + ringframes - position) % ringframes;
+        position = now;
+        return played >= ringframes + 2048;
+    })) << played
+        << " frames played";
     // Until the device closes, SDL goes on writing silence; the stop marks where play ended.
     EXPECT_EQ(dsstop(buffer), DS_OK);
     const uint32_t stopframe = playposition(buffer) / 4;

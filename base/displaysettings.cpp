@@ -1,4 +1,4 @@
-#include "shell/displaysettings.h"
+#include "base/displaysettings.h"
 
 const char* apptitle = "WinMain App (by Ordwyn)";
 int32_t dispsizable = 1;

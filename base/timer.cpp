@@ -1,6 +1,6 @@
 // The high-resolution timer: time-stamp ticks scaled by a rate that is measured against the
 // performance counter whenever the tick count passes a threshold that doubles each time.
-#include "shell/timer.h"
+#include "base/timer.h"
 
 #include "platform/platform.h"
 

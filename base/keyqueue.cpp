@@ -1,5 +1,5 @@
 // The key queue's state and its reader.
-#include "shell/keyqueue.h"
+#include "base/keyqueue.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The shell's process-wide state with its initial values.
-#include "shell/shellstate.h"
+#include "base/shellstate.h"
 
 instancehandle appinstance = nullptr;
 windowhandle mainwindow = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/shellmemory.h"
+#include "base/shellmemory.h"
 
 #include <cstdlib>
 
