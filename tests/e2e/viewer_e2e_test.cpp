@@ -367,7 +367,7 @@ TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
     run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
     ASSERT_GT(run.child, 0);
-    ASSERT_FALSE(findwindow(TITLE).empty()) << "no window titled " << TITLE;
+    ASSERT_FALSE(findwindow(TITLE, run.child).empty()) << "no window titled " << TITLE;
     ASSERT_EQ(kill(run.child, SIGTERM), 0);
     int32_t status = -1;
     ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after SIGTERM";
@@ -413,14 +413,14 @@ e2epicture zoomed(const e2epicture& picture, int32_t framew, int32_t frameh, int
 
 // Waits until the viewer's window shows expected exactly. The pixels unlike it, a few
 // described in *first; *window is the window's X id.
-int32_t waitforpicture(const e2epicture& expected, const std::string& name, std::string* window,
-                       std::string* first) {
+int32_t waitforpicture(pid_t child, const e2epicture& expected, const std::string& name,
+                       std::string* window, std::string* first) {
     int32_t wrong = -1;
     e2epicture shot;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(PICTUREWAITMS);
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        *window = findwindow(TITLE);
+        *window = findwindow(TITLE, child);
         if (window->empty() || !screenshot(*window, &shot)) {
             *first = "no screenshot";
             wrong = -1;
@@ -457,7 +457,8 @@ void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32
         const e2epicture expected =
             zoomed(picture, framew, frameh, zoom, framew * zoom, frameh * zoom);
         std::string first;
-        ASSERT_EQ(waitforpicture(expected, name + "-" + std::to_string(n), &window, &first), 0)
+        ASSERT_EQ(
+            waitforpicture(run.child, expected, name + "-" + std::to_string(n), &window, &first), 0)
             << "pixels unlike the snapshot:" << first << "\nviewer said:\n"
             << runcommand("cat " + run.folder + "/viewer.log");
         if (n == 0) {
@@ -497,13 +498,14 @@ TEST(ViewerZoomed, ResizedAtZoomTwoTheFrameIsTheClientHalved) {
     ASSERT_EQ(snapshot(run.folder, {40, 47, 0}, &picture), 1) << "no snapshot";
     std::string window;
     std::string first;
-    ASSERT_EQ(waitforpicture(zoomed(picture, FRAMEWIDTH, FRAMEHEIGHT, 2, 1280, 960), "e2e-resize-0",
-                             &window, &first),
+    ASSERT_EQ(waitforpicture(run.child, zoomed(picture, FRAMEWIDTH, FRAMEHEIGHT, 2, 1280, 960),
+                             "e2e-resize-0", &window, &first),
               0)
         << first;
     ASSERT_EQ(std::system(("xdotool windowsize --sync " + window + " 1001 701").c_str()), 0);
-    ASSERT_EQ(
-        waitforpicture(zoomed(picture, 500, 350, 2, 1001, 701), "e2e-resize-1", &window, &first), 0)
+    ASSERT_EQ(waitforpicture(run.child, zoomed(picture, 500, 350, 2, 1001, 701), "e2e-resize-1",
+                             &window, &first),
+              0)
         << first;
     ASSERT_EQ(kill(run.child, SIGTERM), 0);
     int32_t status = -1;
