@@ -5,23 +5,6 @@
 #include "shell/shell.h"
 #include "sound/sound.h"
 
-namespace {
-
-constexpr int32_t PUMP_MIXBYTES = 256;    // the main loop tops the ring up in small steps
-constexpr int32_t THREAD_MIXBYTES = 8192; // the thread steps in when half the ring is free
-constexpr uint32_t THREAD_SLEEPMS = 20;
-
-// One mixing step under soundlock. A wait that runs out skips the step for this pass.
-void mixlocked(int32_t minbytes) {
-    if (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) != SYSWAIT_OBJECT0) {
-        return;
-    }
-    mixsound(minbytes);
-    sysreleasemutex(soundlock);
-}
-
-} // namespace
-
 void pumpmessages() {
     windowmessage message{};
     while (peekmessage(&message, nullptr, PM_REMOVE)) {
@@ -34,14 +17,12 @@ void pumpmessages() {
         dispatchmessage(&message);
     }
     keyqueuepublished = keyqueuewrite;
-    mixlocked(PUMP_MIXBYTES);
-    servicestreams();
+    pumpsound();
 }
 
 void soundthread(void*) {
     while (quitstate.load() == 0) {
-        mixlocked(THREAD_MIXBYTES);
-        syssleep(THREAD_SLEEPMS);
+        soundthreadstep();
     }
     quitstate.store(2);
 }

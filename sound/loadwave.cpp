@@ -10,13 +10,15 @@ soundclip* loadwave(const char* name) {
     }
     soundclip* clip = nullptr;
     if (const uint8_t* image = memorynameaddress(name)) {
-        clip = readwaveimage(image, waveimagesize(image));
+        clip = readwaveimage(image, waveimagesize(image), nullptr);
     } else {
-        std::FILE* file = std::fopen(name, "rb");
+        // Opened without waiting: a FIFO would hold soundlock, and the mixer with it.
+        int32_t reason = WAVE_ACCEPTED;
+        std::FILE* file = openwavefile(name, &reason);
         if (file == nullptr) {
             return nullptr;
         }
-        clip = readwavefile(file);
+        clip = readwavefile(file, nullptr);
         std::fclose(file);
     }
     if (clip == nullptr) {

@@ -97,6 +97,10 @@ int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t 
         }
         dsunlock(mixbuffer, span1, bytes1, span2, bytes2);
     }
+    // The ring is silent and plays from 0: nothing is queued from an earlier buffer, and the
+    // accumulator that shadows the ring holds silence too.
+    mixaccum.fill(0);
+    mixcursor = 0;
     initinterptables();
     dssetcurrentposition(mixbuffer, 0);
     dsplay(mixbuffer, 0, 0, DSBPLAY_LOOPING);

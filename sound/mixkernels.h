@@ -31,3 +31,11 @@ inline int32_t wrapmul(int32_t a, int32_t b) {
 inline int32_t wrapdiv(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<int64_t>(a) / b);
 }
+// A position, time or step worked out in 64 bits, held at the ends of the 32-bit range: the
+// longest sound at the highest step passes its end without wrapping to a position that would
+// play it again.
+inline int32_t holdposition(int64_t value) {
+    return value > INT32_MAX   ? INT32_MAX
+           : value < INT32_MIN ? INT32_MIN
+                               : static_cast<int32_t>(value);
+}

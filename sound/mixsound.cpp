@@ -4,6 +4,7 @@
 #include "sound/mixer.h"
 #include "sound/mixkernels.h"
 #include "sound/placement.h"
+#include "sound/voicemotion.h"
 
 #include <cstring>
 
@@ -31,14 +32,6 @@ void endvoice(int32_t index) {
     }
 }
 
-// Reduces a position of a looping voice below the sound's end.
-int32_t wrapintoloop(int32_t position, int32_t end, int32_t looplength) {
-    if (position >= end) {
-        position = end - looplength + (position - end) % looplength;
-    }
-    return position;
-}
-
 // One voice over the pass's spans (frames in all).
 void mixvoice(int32_t index, const mixspan* spans, int32_t frames) {
     voice& v = voicetable[static_cast<size_t>(index)];
@@ -57,10 +50,11 @@ void mixvoice(int32_t index, const mixspan* spans, int32_t frames) {
         const earplacement ears = placevoice(v);
         incl = wrapdiv(wrapsub(ears.targetl, v.gainl), frames);
         incr = wrapdiv(wrapsub(ears.targetr, v.gainr), frames);
-        // Each ear moves linearly to where the sound was its delay ago.
-        const int32_t base = wrapadd(v.time, wrapmul(v.step, frames));
-        stepl = wrapdiv(wrapsub(wrapsub(base, ears.delayl), v.posl), frames);
-        stepr = wrapdiv(wrapsub(wrapsub(base, ears.delayr), v.posr), frames);
+        // Each ear moves linearly to where the sound was its delay ago; worked out in 64 bits,
+        // so that a long sound at a high step does not wrap.
+        const int64_t base = v.time + static_cast<int64_t>(v.step) * frames;
+        stepl = holdposition((base - ears.delayl - v.posl) / frames);
+        stepr = holdposition((base - ears.delayr - v.posr) / frames);
     }
     if ((v.flags & sndstopping) != 0) {
         incl = wrapdiv(v.gainl, -frames);
@@ -83,23 +77,12 @@ void mixvoice(int32_t index, const mixspan* spans, int32_t frames) {
             mixchannelloop(v.data, wrapintoloop(v.posr, end, looplength), stepr, v.gainr, incr,
                            span.accum + 1, n, v.table);
         }
-        v.time = wrapadd(v.time, wrapmul(v.step, n));
-        v.posl = wrapadd(v.posl, wrapmul(stepl, n));
-        v.posr = wrapadd(v.posr, wrapmul(stepr, n));
+        advancevoice(v, stepl, stepr, n);
         v.gainl = wrapadd(v.gainl, wrapmul(incl, n));
         v.gainr = wrapadd(v.gainr, wrapmul(incr, n));
-        if ((v.flags & sndloop) == 0) {
-            if ((v.posl >> 10) >= length && (v.posr >> 10) >= length) {
-                endvoice(index);
-                return;
-            }
-        } else {
-            const int32_t looplength = (length - clip->loopstart) * 1024;
-            while (v.posl >= end && v.posr >= end) {
-                v.time = wrapsub(v.time, looplength);
-                v.posl -= looplength;
-                v.posr -= looplength;
-            }
+        if ((v.flags & sndloop) == 0 && voiceover(v)) {
+            endvoice(index);
+            return;
         }
     }
     if ((v.flags & sndstopping) != 0) {

@@ -8,24 +8,26 @@
 #include "sound/placement.h"
 #include "sound/soundguard.h"
 #include "sound/soundtables.h"
+#include "sound/voicemotion.h"
 #include "sound/wavefile.h"
 
 #include <cmath>
 
-namespace {
-
-// The step for the sound at freq: the three single-precision factors multiplied in double
-// precision, truncated. Held within 0..2^20 (1024 samples a frame), so that no position wraps.
-int32_t voicestep(const soundclip* clip, float freq) {
+int32_t soundstep(const soundclip* clip, float freq) {
+    // The three single-precision factors multiplied in double precision, truncated.
     const double step = static_cast<double>(clip->rate1024) * static_cast<double>(mixinvrate) *
                         static_cast<double>(freq);
-    if (!(step > 0.0)) {
+    if (!(step >= 1.0)) {
         return 0;
     }
     return step >= 1048576.0 ? 1048576 : static_cast<int32_t>(step);
 }
 
+namespace {
+
 // The queued part of the ring, from the play cursor up to mixcursor, gets the voice's start.
+// A mixcursor at the play position means a pass has just filled the whole ring, not that
+// nothing is queued: the start goes into all of it, and is heard from the next frame played.
 // false when the position or the lock fails.
 bool mixqueued(voice& v, const soundclip* clip) {
     uint32_t play = 0;
@@ -33,13 +35,16 @@ bool mixqueued(voice& v, const soundclip* clip) {
         return false;
     }
     const int32_t p = static_cast<int32_t>(play) & MIXBUFFER_MASK;
+    int32_t queued = (mixcursor - p) & MIXBUFFER_MASK;
+    if (queued == 0) {
+        queued = MIXBUFFER_BYTES;
+    }
     void* span1 = nullptr;
     void* span2 = nullptr;
     uint32_t bytes1 = 0;
     uint32_t bytes2 = 0;
-    if (dslock(mixbuffer, static_cast<uint32_t>(p),
-               static_cast<uint32_t>((mixcursor - p) & MIXBUFFER_MASK), &span1, &bytes1, &span2,
-               &bytes2, 0) != DS_OK) {
+    if (dslock(mixbuffer, static_cast<uint32_t>(p), static_cast<uint32_t>(queued), &span1, &bytes1,
+               &span2, &bytes2, 0) != DS_OK) {
         return false;
     }
     void* const addresses[2] = {span1, span2};
@@ -55,30 +60,14 @@ bool mixqueued(voice& v, const soundclip* clip) {
         if ((v.flags & sndloop) == 0) {
             mixchannel(v.data, v.posl, v.step, v.gainl, 0, accums[s], n, v.table);
             mixchannel(v.data, v.posr, v.step, v.gainr, 0, accums[s] + 1, n, v.table);
-            v.time = wrapadd(v.time, wrapmul(v.step, n));
-            v.posl = wrapadd(v.posl, wrapmul(v.step, n));
-            v.posr = wrapadd(v.posr, wrapmul(v.step, n));
         } else {
             const int32_t looplength = (clip->length - clip->loopstart) * 1024;
-            int32_t pl = v.posl;
-            int32_t pr = v.posr;
-            while (pl >= end) {
-                pl -= looplength;
-            }
-            while (pr >= end) {
-                pr -= looplength;
-            }
-            mixchannelloop(v.data, pl, v.step, v.gainl, 0, accums[s], n, v.table);
-            mixchannelloop(v.data, pr, v.step, v.gainr, 0, accums[s] + 1, n, v.table);
-            v.time = wrapadd(v.time, wrapmul(v.step, n));
-            v.posl = wrapadd(v.posl, wrapmul(v.step, n));
-            v.posr = wrapadd(v.posr, wrapmul(v.step, n));
-            while (v.posl >= end && v.posr >= end) {
-                v.time = wrapsub(v.time, looplength);
-                v.posl -= looplength;
-                v.posr -= looplength;
-            }
+            mixchannelloop(v.data, wrapintoloop(v.posl, end, looplength), v.step, v.gainl, 0,
+                           accums[s], n, v.table);
+            mixchannelloop(v.data, wrapintoloop(v.posr, end, looplength), v.step, v.gainr, 0,
+                           accums[s] + 1, n, v.table);
         }
+        advancevoice(v, v.step, v.step, n);
     }
     for (int32_t s = 0; s < 2; ++s) {
         if (addresses[s] != nullptr) {
@@ -109,7 +98,10 @@ void startlocked(const char* name, int32_t volume, float freq, const float* pos,
     }
     voice v{};
     v.data = clipsamples(clip);
-    v.step = voicestep(clip, freq);
+    v.step = soundstep(clip, freq);
+    if (v.step == 0) {
+        return; // a voice that never advances would never end
+    }
     volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
     int32_t h = volume * 32768 / 100;
     h = h >= 32768 ? 32767 : h;
@@ -143,8 +135,7 @@ void startlocked(const char* name, int32_t volume, float freq, const float* pos,
     if (!mixqueued(v, clip)) {
         return;
     }
-    const bool over = (v.posl >> 10) >= clip->length && (v.posr >> 10) >= clip->length &&
-                      (v.flags & sndloop) == 0;
+    const bool over = (v.flags & sndloop) == 0 && voiceover(v);
     if (!over && voicecount < MAXVOICES) {
         voicetable[static_cast<size_t>(voicecount)] = v;
         voicecount += 1;

@@ -1,8 +1,9 @@
-// Fuzz target of the importer's core: the input's first byte chooses the settings (kind,
-// zone, delimiter, decimal comma, time format, columns, gap), its second where the bytes are
-// split in two feeds, and the rest is one CSV file read from memory. Whatever it holds, the
-// log written from it has lines of a YYYY-MM-DD label and 96 fields, each "?" or a finite
-// number, ending in CR LF, and days that follow one another.
+// Fuzz target of the importer's core: the input's first three bytes choose the settings
+// (kind, unit, zones, delimiter, decimal comma, time format or its detection, layout, columns,
+// --where, --value sums, label, empty values, NEM12 channel, gap), its fourth where the bytes
+// are split in two feeds, and the rest is one CSV file read from memory, twice as the importer
+// reads a file. Whatever it holds, the log written from it has lines of a YYYY-MM-DD label and
+// 96 fields, each "?" or a finite number, ending in CR LF, and days that follow one another.
 #include <date/tz.h>
 
 #include <cmath>
@@ -25,15 +26,21 @@ void require(bool held) {
     }
 }
 
-const date::time_zone* berlin() {
-    static const date::time_zone* zone = [] {
-        try {
-            return date::locate_zone("Europe/Berlin");
-        } catch (const std::exception&) {
-            return static_cast<const date::time_zone*>(nullptr);
+const date::time_zone* zone(int32_t choice) {
+    static const date::time_zone* zones[4] = {};
+    static const bool found = [] {
+        const char* const names[] = {"Europe/Berlin", "Australia/Sydney", "America/New_York"};
+        for (int32_t i = 0; i < 3; ++i) {
+            try {
+                zones[i + 1] = date::locate_zone(names[i]);
+            } catch (const std::exception&) {
+                zones[i + 1] = nullptr;
+            }
         }
+        return true;
     }();
-    return zone;
+    (void)found;
+    return zones[choice & 3];
 }
 
 bool isnumber(const std::string& field) {
@@ -73,35 +80,72 @@ void checklog(const std::string& text, int64_t days) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) {
+    if (size < 4) {
         return 0;
     }
-    const uint8_t choice = data[0];
+    const uint8_t a = data[0];
+    const uint8_t b = data[1];
+    const uint8_t c = data[2];
     importsettings settings;
-    settings.kind = (choice & 3) % 3;
-    settings.scale = (choice & 4) != 0 ? 0.001 : 1.0;
-    settings.zone = (choice & 8) != 0 ? berlin() : nullptr;
-    constexpr char delimiters[] = {0, ',', ';', '\t'};
-    settings.delimiter = delimiters[(choice >> 4) & 3];
-    settings.decimalcomma = (choice >> 6) & 1;
-    if ((choice & 128) != 0) {
-        settings.timeformat = "%d.%m.%Y %H:%M";
-        settings.timecolumn = "time";
-        settings.valuecolumn = "value";
-        settings.maxgap = 5 * 60;
+    settings.kind = (a & 3) - 1; // auto, interval, counter, power
+    const char* const units[] = {"", "kWh", "Wh", "W", "kW", "", "", ""};
+    const std::string unit = units[(a >> 2) & 7];
+    const bool powerunit = unit == "W" || unit == "kW";
+    if (unit.empty() || settings.kind == IMPORTKIND_AUTO ||
+        powerunit == (settings.kind == IMPORTKIND_POWER)) {
+        settings.unit = unit;
     }
+    settings.labelstart = (a >> 5) & 1;
+    settings.emptyzero = (a >> 6) & 1;
+    settings.strict = (a >> 7) & 1;
+    settings.zone = zone(b & 3);
+    settings.inputzone = zone((b >> 2) & 3);
+    constexpr char delimiters[] = {0, ',', ';', '\t'};
+    settings.delimiter = delimiters[(b >> 4) & 3];
+    settings.decimalcomma = (b >> 6) & 1;
+    settings.layout = (b >> 7) != 0 ? LAYOUT_WIDE : LAYOUT_AUTO;
+    const char* const formats[] = {"", "", "", "", "%d.%m.%Y %H:%M", "%m/%d/%Y %H:%M:%S"};
+    settings.timeformat = formats[(c & 7) % 6];
+    switch ((c >> 3) & 3) {
+    case 1: // named columns
+        settings.timecolumn = "time";
+        settings.valuecolumns[0] = "value";
+        break;
+    case 2: // a date and a time column, two registers summed
+        settings.datecolumn = "1";
+        settings.timecolumn = "2";
+        settings.valuecolumns[0] = "3";
+        settings.valuecolumns[1] = "4";
+        settings.values = 2;
+        break;
+    case 3: // one series of several
+        settings.valuecolumns[0] = "3";
+        settings.wheres[0] = {"2", "a*"};
+        settings.wherecount = 1;
+        break;
+    default:
+        break;
+    }
+    const char* const channels[] = {"", "E1", "B1", ""};
+    settings.channel = channels[(c >> 5) & 3];
+    settings.maxgap = (c & 128) != 0 ? 5 * 60 : 0;
     settings.maxdays = FUZZMAXDAYS;
     settings.report = nullptr;
 
-    const uint8_t* csv = data + 2;
-    const size_t length = size - 2;
-    const size_t split = length * data[1] / 255;
+    const uint8_t* csv = data + 4;
+    const size_t length = size - 4;
+    const size_t split = length * data[3] / 255;
     auto run = std::make_unique<importrun>();
     importbegin(run.get(), settings);
     auto file = std::make_unique<importfile>();
     filebegin(file.get(), run.get(), "fuzz.csv");
-    if (filefeed(file.get(), csv, split) == 0) {
-        filefeed(file.get(), csv + split, length - split);
+    for (int32_t pass = 1; pass <= 2; ++pass) {
+        if (pass == 2 && filerewind(file.get()) != 0) {
+            break; // stopped, or the first pass read the rows
+        }
+        if (filefeed(file.get(), csv, split) == 0) {
+            filefeed(file.get(), csv + split, length - split);
+        }
     }
     if (filefinish(file.get()) != 0) {
         require(run->stopped != 0 && !run->error.empty());

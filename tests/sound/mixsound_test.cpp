@@ -78,7 +78,8 @@ TEST_F(MixSound, MixesOnlyFromTheThresholdOn) {
 TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
     const std::vector<int16_t> samples = noise(1, 30000);
     const std::vector<uint8_t> image = simplewave(samples);
-    // Nothing is queued yet, so the voice starts at ring frame 0 and is heard one ring later.
+    // A fresh ring counts as filled: the voice is mixed into all of it and heard from the first
+    // frame played.
     startsound(imagename(image), 100, 1.0f, nullptr, sndmemory);
     ASSERT_EQ(voicecount, 1);
     ASSERT_EQ(voicetable[0].step, 1023);
@@ -87,10 +88,10 @@ TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
     std::vector<int16_t> played = playandmix(5000, 700, 256);
     const std::vector<int16_t> more = playandmix(30000, 2100, 8192);
     played.insert(played.end(), more.begin(), more.end());
-    for (size_t frame = 0; frame + MIXFRAMES < played.size() / 2; ++frame) {
+    for (size_t frame = 0; frame < played.size() / 2; ++frame) {
         const int32_t expected = referencevalue(clip, static_cast<int64_t>(frame) * 1023,
                                                 32767 << 16, cubictable.data(), false);
-        const size_t at = 2 * (frame + MIXFRAMES);
+        const size_t at = 2 * frame;
         ASSERT_EQ(played[at], expected) << "voice frame " << frame;
         ASSERT_EQ(played[at + 1], expected) << "voice frame " << frame;
     }
@@ -118,17 +119,19 @@ TEST_F(MixSound, LoudVoicesSaturate) {
 }
 
 TEST_F(MixSound, SoundEndsInThePassWhereBothEarsPassItsEnd) {
-    const std::vector<uint8_t> image = simplewave(std::vector<int16_t>(100, 1000));
+    // The start fills the whole ring (4096 frames); 100 samples are left after it.
+    const std::vector<uint8_t> image = simplewave(std::vector<int16_t>(MIXFRAMES + 100, 1000));
     // A factor just above 1 gives step 1024.
     startsound(imagename(image), 100, 1.0001f, nullptr, sndmemory);
     ASSERT_EQ(voicecount, 1);
     ASSERT_EQ(voicetable[0].step, 1024);
+    EXPECT_EQ(voicetable[0].posl, MIXFRAMES * 1024);
     soundclip* clip = clipofsamples(voicetable[0].data);
     EXPECT_EQ(clip->usecount, 1);
     stepoutput(64);
     mixsound(256);
     EXPECT_EQ(voicecount, 1);
-    EXPECT_EQ(voicetable[0].posl, 64 * 1024);
+    EXPECT_EQ(voicetable[0].posl, (MIXFRAMES + 64) * 1024);
     stepoutput(36);
     mixsound(4);
     EXPECT_EQ(voicecount, 0);
@@ -161,4 +164,48 @@ TEST_F(MixSound, StoppingVoiceFadesOverOnePassAndEnds) {
         ASSERT_LE(values[i], values[i - 2]) << "sample " << i;
     }
     EXPECT_LT(values[values.size() - 2], 100);
+}
+
+TEST_F(MixSound, LongestSoundAtEveryStepEndsOnTimeWithoutWrapping) {
+    // The longest sound the reader accepts, one level throughout, with and without a loop over
+    // all of it. Its positions reach 2^31 - 1024; a pass adds up to 4096 frames x 2^20.
+    const int32_t length = SOUNDCLIP_MAXLENGTH - 1;
+    const std::vector<int16_t> samples(static_cast<size_t>(length), 1000);
+    const std::vector<uint8_t> plain = simplewave(samples);
+    const std::vector<uint8_t> looping =
+        waveimage({fmtchunk(20, 1, 1, 44100, 16, 0), wavechunk("data", pcm16bytes(samples))});
+    clipholder once = makeclip(samples);
+    clipholder loop = makeclip(samples, 0);
+    // The highest step: the whole sound within the first ring.
+    ASSERT_EQ(soundstep(once.get(), 4000.0f), 1048576);
+    const struct {
+        float freq;
+        bool loops;
+    } cases[] = {{4000.0f, false}, {1024.0f, false}, {64.0f, false}, {1.0001f, false},
+                 {1.0f, false},    {4000.0f, true},  {1024.0f, true}};
+    for (const auto& c : cases) {
+        const int32_t step = soundstep(once.get(), c.freq);
+        startsound(imagename(c.loops ? looping : plain), 100, c.freq, nullptr,
+                   sndmemory | (c.loops ? sndloop : 0u));
+        const int64_t frames = (static_cast<int64_t>(length) * 1024 + step - 1) / step;
+        // A voice without loop has ended one pass after its last frame; a loop plays on.
+        const int32_t total =
+            c.loops ? 3 * MIXFRAMES : static_cast<int32_t>(frames) + 3 * MIXFRAMES;
+        const std::vector<int16_t> played = playandmix(total, 1024, 256);
+        EXPECT_EQ(voicecount, c.loops ? 1 : 0) << step;
+        const soundclip* clip = c.loops ? loop.get() : once.get();
+        for (int32_t frame = 0; frame < total; ++frame) {
+            const int64_t p = static_cast<int64_t>(frame) * step;
+            const int32_t expected =
+                c.loops || frame < frames
+                    ? referencevalue(clip, p, 32767 << 16, cubictable.data(), c.loops)
+                    : 0;
+            ASSERT_EQ(played[2 * static_cast<size_t>(frame)], expected)
+                << "step " << step << (c.loops ? " looping" : "") << " frame " << frame;
+        }
+        // The fade is queued a ring ahead: two rings leave the ring silent for the next case.
+        controlsound(nullptr, SOUND_STOP);
+        playandmix(2 * MIXFRAMES, 1024, 256);
+        ASSERT_EQ(voicecount, 0);
+    }
 }

@@ -2,11 +2,19 @@
 // arithmetic applied to the file's samples; refused files and bad arguments get a message.
 #include "soundtestsupport.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -181,31 +189,144 @@ TEST(Play, LoopPlaysForItsTimeThenFades) {
 }
 
 TEST(Play, RefusedFilesAndBadArgumentsExitWithAMessage) {
-    const std::string stereo = writetempfile(
-        "stereo.wav", waveimage({fmtchunk(16, 1, 2, 22050, 16), wavechunk("data", {1, 2, 3, 4})}));
-    const std::string good = writetempfile("good.wav", simplewave({1, 2, 3}));
+    const std::vector<uint8_t> data = pcm16bytes({1, 2, 3, 4});
+    auto file = [](const char* name, const std::vector<uint8_t>& bytes) {
+        return "'" + writetempfile(name, bytes) + "'";
+    };
+    std::vector<uint8_t> truncated = simplewave({1, 2, 3, 4});
+    truncated.resize(truncated.size() - 2);
+    const std::string good = file("good.wav", simplewave({1, 2, 3}));
+    const std::string folder = std::filesystem::path(writetempfile("probe", {})).parent_path();
+    const std::string fifo = folder + "/fifo.wav";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::string arguments;
         int32_t status;
         const char* says;
     } cases[] = {
-        {"'" + stereo + "'", 1, "is not a sound this system plays"},
-        {"/nonexistent/quorvex.wav", 1, "cannot open /nonexistent/quorvex.wav"},
-        {"--volume 101 '" + good + "'", 1, "usage: quorvex-play"},
-        {"--freq x '" + good + "'", 1, "--freq needs"},
-        {"--at 1 2 '" + good + "'", 1, "--at needs three coordinates"},
+        {file("stereo.wav", waveimage({fmtchunk(16, 1, 2, 22050, 16), wavechunk("data", data)})), 1,
+         "stereo.wav: 2 channels; only mono is played"},
+        {file("deep.wav", waveimage({fmtchunk(16, 1, 1, 22050, 24), wavechunk("data", data)})), 1,
+         "24 bits per sample; 8 or 16 are played"},
+        {file("float.wav", waveimage({fmtchunk(16, 3, 1, 22050, 32), wavechunk("data", data)})), 1,
+         "format 3 (floating point); PCM is needed"},
+        {file("floatext.wav",
+              waveimage({extensiblefmtchunk(1, 22050, 32, 32, 3), wavechunk("data", data)})),
+         1, "extensible format of sub-format 3 (floating point); PCM is needed"},
+        {file("valid.wav",
+              waveimage({extensiblefmtchunk(1, 22050, 16, 12, 1), wavechunk("data", data)})),
+         1, "12 valid bits in 16-bit samples; all bits are needed"},
+        {file("truncated.wav", truncated), 1, "data chunk larger than the file"},
+        {file("fmt0.wav", waveimage({wavechunk("fmt ", {}), wavechunk("data", data)})), 1,
+         "format chunk of 0 bytes; 16 or more are needed"},
+        {file("onebyte.wav", waveimage({fmtchunk(16, 1, 1, 22050, 16), wavechunk("data", {9})})), 1,
+         "data chunk of 1 byte holds no whole sample"},
+        {file("empty.wav", waveimage({fmtchunk(16, 1, 1, 22050, 16), wavechunk("data", {})})), 1,
+         "data chunk of 0 bytes holds no whole sample"},
+        {file("late.wav", waveimage({wavechunk("data", data), fmtchunk(16, 1, 1, 22050, 16)})), 1,
+         "data chunk before the format chunk"},
+        {file("nodata.wav", waveimage({fmtchunk(16, 1, 1, 22050, 16)})), 1,
+         "the file ends before its data chunk"},
+        {file("text.wav", {'h', 'e', 'l', 'l', 'o'}), 1, "no RIFF header"},
+        {"'" + folder + "'", 1, "not a regular file"},
+        {"'" + fifo + "'", 1, "not a regular file"}, // no writer: an open that waited would hang
+        {"/nonexistent/quorvex.wav", 1,
+         "/nonexistent/quorvex.wav: cannot open: No such file or directory"},
+        {file("slow.wav", simplewave({1, 2, 3}, 1)), 1,
+         "sample rate 1 Hz at --freq 1 is below 43.07 Hz (44100 / 1024): it would never advance"},
+        {"--freq 0.0009 " + good, 1, "sample rate 44100 Hz at --freq 0.0009 is below 43.07 Hz"},
+        {"--volume 101 " + good, 1, "usage: quorvex-play"},
+        {"--freq x " + good, 1, "--freq needs"},
+        {"--at 1 2 " + good, 1, "--at needs three coordinates"},
         {"--loop", 1, "--loop needs a number of seconds above 0 (missing)"},
-        {"--bogus '" + good + "'", 1, "unknown option: --bogus"},
+        {"--bogus " + good, 1, "unknown option: --bogus"},
         {"", 1, "no FILE.wav given"},
         {"a.wav b.wav", 1, "one file only"},
         {"--help", 0,
          "usage: quorvex-play [--volume V] [--freq F] [--lowpass] [--loop SECONDS] "
          "[--at X Y Z] FILE.wav"},
+        {"--loop 0.1 " + good, 0,
+         "good.wav has no loop start (a 20-byte format chunk carries "
+         "one); it plays once"},
+        {"--loop 0.1 " + file("farloop.wav", waveimage({fmtchunk(20, 1, 1, 22050, 16, 7),
+                                                        wavechunk("data", data)})),
+         0, "farloop.wav: loop start 7 is not within its 4 samples; it plays once"},
     };
     for (const auto& c : cases) {
         const playrun run = runplay(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
-        EXPECT_TRUE(run.samples.empty()) << c.arguments;
+        if (c.status != 0) {
+            // Nothing was played: no output, or (a refusal that needs the device's rate) silence.
+            EXPECT_EQ(std::count(run.samples.begin(), run.samples.end(), 0),
+                      static_cast<std::ptrdiff_t>(run.samples.size()))
+                << c.arguments;
+        }
+    }
+    std::remove(fifo.c_str());
+}
+
+namespace {
+
+// Starts the player on the disk output and returns its process, or -1.
+pid_t spawnplay(const std::string& path, const std::string& diskfile) {
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskfile};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = QUORVEX_PLAY;
+    std::string file = path;
+    char* argv[] = {program.data(), file.data(), nullptr};
+    pid_t pid = -1;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
+} // namespace
+
+TEST(Play, QuitSignalsEndItAtOnceWithTheirStatus) {
+    // Ten seconds of sound: the player would run that long and more.
+    const std::string path =
+        writetempfile("long.wav", simplewave(std::vector<int16_t>(441000, 3000)));
+    const struct {
+        int signal;
+        int32_t status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        const std::string diskfile = writetempfile("signal.raw", {});
+        const pid_t pid = spawnplay(path, diskfile);
+        ASSERT_GT(pid, 0);
+        // Playing once the output has written something; the player watches the signals by then.
+        const auto start = std::chrono::steady_clock::now();
+        auto since = [](std::chrono::steady_clock::time_point from) {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        };
+        while (std::filesystem::file_size(diskfile) == 0 && since(start) < 30.0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(std::filesystem::file_size(diskfile), 0u);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && since(sent) < 30.0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const double latency = since(sent);
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_EQ(ended, pid) << "still running 30 s after signal " << c.signal;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        // Reported, not asserted: the time depends on the machine's load.
+        std::printf("signal %d: ended %.1f ms after it was sent\n", c.signal, 1000.0 * latency);
+        std::remove(diskfile.c_str());
     }
 }

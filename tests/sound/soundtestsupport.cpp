@@ -170,6 +170,26 @@ std::vector<uint8_t> fmtchunk(uint32_t size, uint16_t formattag, uint16_t channe
     return wavechunk("fmt ", fields);
 }
 
+std::vector<uint8_t> extensiblefmtchunk(uint16_t channels, uint32_t rate, uint16_t bits,
+                                        uint16_t validbits, uint16_t subformat) {
+    std::vector<uint8_t> fields;
+    append16(fields, 0xFFFE);
+    append16(fields, channels);
+    append32(fields, rate);
+    append32(fields, rate * channels * bits / 8);
+    append16(fields, static_cast<uint16_t>(channels * bits / 8));
+    append16(fields, bits);
+    append16(fields, 22);
+    append16(fields, validbits);
+    append32(fields, channels == 1 ? 4 : 3); // the speakers
+    append16(fields, subformat);
+    for (uint8_t byte :
+         {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+        fields.push_back(byte);
+    }
+    return wavechunk("fmt ", fields);
+}
+
 std::vector<uint8_t> pcm16bytes(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
     for (int16_t sample : samples) {

@@ -57,6 +57,10 @@ std::vector<uint8_t> wavechunksized(const char* tag, uint32_t size,
 // "fmt " of size 16, 18 (2 extra bytes) or 20 (loopstart).
 std::vector<uint8_t> fmtchunk(uint32_t size, uint16_t formattag, uint16_t channels, uint32_t rate,
                               uint16_t bits, int32_t loopstart = 0);
+// An extensible "fmt " of size 40: the sub-format is the given format tag in the platform's base
+// identifier (1 is PCM).
+std::vector<uint8_t> extensiblefmtchunk(uint16_t channels, uint32_t rate, uint16_t bits,
+                                        uint16_t validbits, uint16_t subformat);
 std::vector<uint8_t> pcm16bytes(const std::vector<int16_t>& samples);
 // "RIFF", its size, "WAVE" and the chunks.
 std::vector<uint8_t> waveimage(const std::vector<std::vector<uint8_t>>& chunks);

@@ -41,6 +41,34 @@ TEST_F(Voices, StepFollowsTheSoundsRate) {
     }
 }
 
+TEST_F(Voices, StepOfZeroStartsNothing) {
+    // Below 44100 / 1024 Hz (about 43 Hz) after freq, the step truncates to 0: such a voice
+    // would hold one level for ever.
+    const struct {
+        uint32_t rate;
+        float freq;
+        int32_t step;
+    } cases[] = {{0, 1.0f, 0},        {1, 1.0f, 0},     {43, 1.0f, 0},     {44, 1.0f, 1},
+                 {44100, 0.0009f, 0}, {44100, 0.0f, 0}, {44100, -1.0f, 0}, {1, 44.0f, 1}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> image = loopimage(c.rate);
+        fillring(0x55);
+        startsound(imagename(image), 100, c.freq, nullptr, sndmemory | sndloop);
+        const clipholder clip = makeclip({1, 2}, SOUNDCLIP_NOLOOP, static_cast<int32_t>(c.rate));
+        EXPECT_EQ(soundstep(clip.get(), c.freq), c.step) << c.rate << " Hz at " << c.freq;
+        EXPECT_EQ(voicecount, c.step == 0 ? 0 : 1) << c.rate << " Hz at " << c.freq;
+        if (c.step == 0) {
+            // Refused before anything was mixed.
+            EXPECT_EQ(readring(0, MIXBUFFER_BYTES), std::vector<uint8_t>(MIXBUFFER_BYTES, 0x55));
+        }
+        controlsound(nullptr, SOUND_STOP);
+        stepoutput(1024);
+        mixsound(4);
+        ASSERT_EQ(voicecount, 0);
+        freesoundcache(); // the next image may come at the same address
+    }
+}
+
 TEST_F(Voices, VolumeBecomesTheBaseGain) {
     const struct {
         int32_t volume;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)tables;
     const int32_t step = size > 0 ? 1 + data[size - 1] * 97 : 1023;
 
-    if (soundclip* clip = readwaveimage(data, size)) {
+    if (soundclip* clip = readwaveimage(data, size, nullptr)) {
         mixclip(clip, step);
         std::free(clip);
     }
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         std::fflush(file);
         std::rewind(file);
-        if (soundclip* clip = readwavefile(file)) {
+        if (soundclip* clip = readwavefile(file, nullptr)) {
             mixclip(clip, step);
             std::free(clip);
         }

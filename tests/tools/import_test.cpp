@@ -2,7 +2,7 @@
 // refuses. Expected quarters are worked out by hand from the rows, in the zone's standard time.
 #include <gtest/gtest.h>
 
-#include "tests/support/processtemp.h"
+#include "tests/tools/importsupport.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,106 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct logday {
-    std::string label;
-    std::vector<std::string> fields;
-};
-
-// A fresh, empty folder for one test.
-std::string freshfolder(const std::string& name) {
-    const fs::path folder = fs::path(processtemp()) / ("quorvex_import_" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-void writefile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the tool; its exit status, and its stderr in *errors when asked.
-int runimport(const std::string& arguments, std::string* errors = nullptr) {
-    const std::string errorfile = processtemp() + "quorvex_import_stderr.txt";
-    const std::string command =
-        std::string(IMPORT_TOOL) + " " + arguments + " >/dev/null 2>" + errorfile;
-    const int status = std::system(command.c_str());
-    if (errors != nullptr) {
-        *errors = readfile(errorfile);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The log in folder, split into days; every line must end in CR LF and hold 96 fields.
-std::vector<logday> readlog(const std::string& folder) {
-    const std::string text = readfile(folder + "/quodata.txt");
-    std::vector<logday> days;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
-        if (end == std::string::npos) {
-            break;
-        }
-        const std::string line = text.substr(at, end - at);
-        EXPECT_EQ(line.find('\n'), std::string::npos);
-        logday day;
-        std::stringstream fields(line);
-        std::string field;
-        std::getline(fields, day.label, ',');
-        while (std::getline(fields, field, ',')) {
-            day.fields.push_back(field);
-        }
-        EXPECT_EQ(day.fields.size(), 96u) << day.label;
-        days.push_back(day);
-        at = end + 2;
-    }
-    return days;
-}
-
-// 96 fields: "?" but where given.
-std::vector<std::string> dayfields(const std::map<int, std::string>& known) {
-    std::vector<std::string> fields(96, "?");
-    for (const auto& [slot, value] : known) {
-        fields[static_cast<size_t>(slot)] = value;
-    }
-    return fields;
-}
-
-std::vector<std::string> folderentries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::string utctext(int64_t seconds, const char* format) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[64];
-    std::strftime(text, sizeof text, format, &parts);
-    return text;
-}
-
-// Seconds since 1970 of a UTC date at midnight.
-int64_t utcday(int year, int month, int day) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    return static_cast<int64_t>(timegm(&parts));
-}
+using namespace importsupport;
 
 // Each kind of value, its unit, and energy shared across quarters in proportion to time (or
 // along the power line). Written in UTC, so quarters are the clock's.
@@ -235,9 +136,10 @@ TEST(Import, WritesGapsAndEmptyDaysAsMissing) {
     EXPECT_EQ(days[0].fields[49], "0.375");
 }
 
-// Interval energy at a regular step longer than --max-gap (hourly) fills the quarters of each
-// step in proportion to time, while a step longer than the one before it stays a gap, in an
-// hourly file as in a 15-minute one. Rows too sparse for any of that end with a hint.
+// Interval energy at a regular step (hourly) fills the quarters of each step in proportion to
+// time; the default gap is twice the median step (at least 30 minutes), so a longer hole stays
+// a gap, in an hourly file as in a 15-minute one. Rows too sparse for a given --max-gap end
+// with a hint.
 TEST(Import, ReadsHourlyIntervalsAndKeepsLongerStepsGaps) {
     struct kase {
         const char* what;
@@ -245,13 +147,13 @@ TEST(Import, ReadsHourlyIntervalsAndKeepsLongerStepsGaps) {
         std::map<int, std::string> expected;
     };
     const kase cases[] = {
-        {"hourly, the row of 04:00 missing",
+        {"hourly, the rows of 04:00 and 05:00 missing",
          "time,kWh\n2024-05-01 01:00,1\n2024-05-01 02:00,2\n2024-05-01 03:00,0.4\n"
-         "2024-05-01 05:00,3\n2024-05-01 06:00,0.8\n",
+         "2024-05-01 06:00,3\n2024-05-01 07:00,0.8\n",
          {{0, "0.25"},  {1, "0.25"}, {2, "0.25"},  {3, "0.25"},  {4, "0.5"},
           {5, "0.5"},   {6, "0.5"},  {7, "0.5"},   {8, "0.1"},   {9, "0.1"},
-          {10, "0.1"},  {11, "0.1"}, {16, "0.75"}, {17, "0.75"}, {18, "0.75"},
-          {19, "0.75"}, {20, "0.2"}, {21, "0.2"},  {22, "0.2"},  {23, "0.2"}}},
+          {10, "0.1"},  {11, "0.1"}, {20, "0.75"}, {21, "0.75"}, {22, "0.75"},
+          {23, "0.75"}, {24, "0.2"}, {25, "0.2"},  {26, "0.2"},  {27, "0.2"}}},
         {"15 minutes, a row without a value and 45 minutes without rows",
          "2024-05-01 00:15,1\n2024-05-01 00:30,2\n2024-05-01 00:45,\n2024-05-01 01:00,3\n"
          "2024-05-01 01:45,4\n2024-05-01 02:00,5\n",
@@ -271,7 +173,7 @@ TEST(Import, ReadsHourlyIntervalsAndKeepsLongerStepsGaps) {
     writefile(daily, "2024-05-01 00:00,9.6\n2024-05-02 00:00,9.6\n2024-05-03 00:00,9.6\n");
     const std::string out = freshfolder("hourly_out");
     std::string errors;
-    EXPECT_EQ(runimport("--tz UTC --out " + out + " " + daily, &errors), 1);
+    EXPECT_EQ(runimport("--tz UTC --max-gap 30 --out " + out + " " + daily, &errors), 1);
     EXPECT_NE(errors.find("no data to write from 3 rows"), std::string::npos) << errors;
     EXPECT_NE(errors.find("a longer --max-gap"), std::string::npos) << errors;
     EXPECT_TRUE(folderentries(out).empty());
@@ -305,7 +207,10 @@ TEST(Import, FoldsDaylightSavingDaysIntoStandardTime) {
             }
             writefile(csv, text);
             const std::string what = std::to_string(c.month) + (withoffset ? " offsets" : " wall");
-            ASSERT_EQ(runimport("--tz Europe/Berlin --force --out " + folder + " " + csv), 0)
+            // The values climb like a counter reset each day: the kind is said.
+            ASSERT_EQ(
+                runimport("--kind interval --tz Europe/Berlin --force --out " + folder + " " + csv),
+                0)
                 << what;
             const std::vector<logday> days = readlog(folder);
             ASSERT_EQ(days.size(), 3u) << what;
@@ -384,28 +289,34 @@ TEST(Import, MergesSeveralFiles) {
     EXPECT_EQ(days[0].fields, dayfields({{32, "1"}, {33, "2"}, {72, "3"}, {73, "4"}, {95, "5"}}));
 }
 
-// Bad rows are reported with file and line, the first ten of them, then counted; the good
-// rows are written. With --strict the first ends the import and nothing is written.
+// Bad rows are reported with file and line, the first ten of them, then counted; more than 1%
+// of them writes nothing unless --keep-going, and then the good rows are written. An exact
+// repeat is dropped, not bad. With --strict the first bad row ends the import.
 TEST(Import, ReportsBadRowsAndStopsOnThemWhenStrict) {
     const std::string folder = freshfolder("badrows");
     const std::string csv = folder + "/in.csv";
     std::string text = "timestamp,value\n2024-05-01 00:15,1\nyesterday,2\n2024-05-01 00:30,x\n"
-                       "2024-05-01 00:30,2\n2024-05-01 00:15,3\n2024-05-01 00:45\n";
+                       "2024-05-01 00:30,2\n2024-05-01 00:15,1\n2024-05-01 00:45\n";
     for (int i = 0; i < 9; ++i) {
         text += "2024-05-01 25:00,1\n";
     }
     text += "2024-05-01 01:00,4\n";
     writefile(csv, text);
     std::string errors;
-    ASSERT_EQ(runimport("--tz UTC --out " + folder + " " + csv, &errors), 0);
+    const std::string refused = freshfolder("badrows_refused");
+    EXPECT_EQ(runimport("--tz UTC --out " + refused + " " + csv, &errors), 1);
+    EXPECT_NE(errors.find("12 of 15 data rows are bad"), std::string::npos) << errors;
+    EXPECT_TRUE(folderentries(refused).empty());
+
+    ASSERT_EQ(runimport("--keep-going --tz UTC --out " + folder + " " + csv, &errors), 0);
     EXPECT_NE(errors.find(csv + ":3: cannot read the time 'yesterday'"), std::string::npos)
         << errors;
     EXPECT_NE(errors.find(csv + ":4: cannot read the value 'x'"), std::string::npos);
-    EXPECT_NE(errors.find(csv + ":6: the time goes back"), std::string::npos);
     EXPECT_NE(errors.find(csv + ":7: no column 2"), std::string::npos);
-    EXPECT_NE(errors.find(csv + ":13: cannot read the time"), std::string::npos);
-    EXPECT_EQ(errors.find(csv + ":14:"), std::string::npos) << "only ten are reported";
-    EXPECT_NE(errors.find("3 more bad rows"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(csv + ":14: cannot read the time"), std::string::npos);
+    EXPECT_EQ(errors.find(csv + ":15:"), std::string::npos) << "only ten are reported";
+    EXPECT_NE(errors.find("2 more bad rows"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("1 repeats dropped, 12 bad"), std::string::npos) << errors;
     const std::vector<logday> days = readlog(folder);
     ASSERT_EQ(days.size(), 1u);
     EXPECT_EQ(days[0].fields, dayfields({{0, "1"}, {1, "2"}, {2, "2"}, {3, "2"}}));
@@ -428,7 +339,8 @@ TEST(Import, SkipsOverlongRowsAndRefusesWhatIsNotAFile) {
         writefile(csv,
                   "time,kWh\r\n2024-05-01 00:15,1\r\n2024-05-01 00:30,2\r\n" + row + "\r\n" + good);
         std::string errors;
-        ASSERT_EQ(runimport("--tz UTC --force --out " + folder + " " + csv, &errors), 0);
+        ASSERT_EQ(runimport("--keep-going --tz UTC --force --out " + folder + " " + csv, &errors),
+                  0);
         EXPECT_NE(errors.find(csv + ":4: the row is longer than 65536 bytes"), std::string::npos)
             << errors;
         const std::vector<logday> days = readlog(folder);
@@ -526,11 +438,22 @@ TEST(Import, AnswersHelpVersionAndBadArguments) {
     writefile(csv, "2024-05-01 00:15,1\n2024-05-01 00:30,2\n");
     const std::string out = freshfolder("arguments_out");
     const std::string bad[] = {
-        "--kind watts",     "--kind power --unit kWh",
-        "--unit W",         "--max-gap 0",
-        "--max-gap x",      "--tz Mars/Olympus",
-        "--time 0",         "--value 999",
-        "--delimiter pipe", "--frobnicate",
+        "--kind watts",
+        "--kind power --unit kWh",
+        "--kind counter --unit W",
+        "--max-gap 0",
+        "--max-gap x",
+        "--tz Mars/Olympus",
+        "--time 0",
+        "--value 999",
+        "--delimiter pipe",
+        "--frobnicate",
+        "--where Register",
+        "--where =x",
+        "--label middle",
+        "--empty none",
+        "--layout tall",
+        "--input-tz Mars/Olympus",
     };
     for (const std::string& arguments : bad) {
         EXPECT_EQ(runimport(arguments + " --out " + out + " " + csv, &errors), 2) << arguments;
@@ -538,7 +461,7 @@ TEST(Import, AnswersHelpVersionAndBadArguments) {
     }
     EXPECT_EQ(runimport(csv), 2);
     EXPECT_EQ(runimport("--out " + out), 2);
-    EXPECT_EQ(runimport("--out /nonexistent/folder " + csv), 2);
+    EXPECT_EQ(runimport("--out " + csv + " " + csv), 2) << "--out names a file";
     EXPECT_TRUE(folderentries(out).empty());
 }
 

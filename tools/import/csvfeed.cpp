@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr size_t HEADLIMIT = 65536; // a first line longer than this decides on what it holds
+constexpr size_t HEADLIMIT = 65536; // first lines longer than this decide on what they hold
+constexpr int32_t HEADLINES = 16;   // lines looked at for the delimiter
 constexpr std::array<uint8_t, 3> BOM = {0xEF, 0xBB, 0xBF};
 constexpr int32_t BOMDECIDED = 3;
 
@@ -121,14 +122,27 @@ int32_t flushhead(csvfeed* feed) {
 
 } // namespace
 
-char detectdelimiter(std::string_view firstline) {
-    if (firstline.find('\t') != std::string_view::npos) {
-        return '\t';
+char detectdelimiter(std::string_view head) {
+    // The candidate found on the most lines; a tab, then a semicolon, on a tie.
+    const char candidates[] = {'\t', ';', ','};
+    int32_t lines[3] = {0, 0, 0};
+    size_t at = 0;
+    while (at < head.size()) {
+        size_t end = head.find('\n', at);
+        end = end == std::string_view::npos ? head.size() : end;
+        const std::string_view line = head.substr(at, end - at);
+        for (int32_t i = 0; i < 3; ++i) {
+            lines[i] += line.find(candidates[i]) != std::string_view::npos ? 1 : 0;
+        }
+        at = end + 1;
     }
-    if (firstline.find(';') != std::string_view::npos) {
-        return ';';
+    int32_t best = 2;
+    for (int32_t i = 1; i >= 0; --i) {
+        if (lines[i] >= lines[best] && lines[i] > 0) {
+            best = i;
+        }
     }
-    return ',';
+    return candidates[best];
 }
 
 void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onlong, void* user) {
@@ -144,15 +158,21 @@ namespace {
 
 int32_t consume(csvfeed* feed, const uint8_t* data, size_t size) {
     if (feed->started == 0) {
-        const void* newline = std::memchr(data, '\n', size);
-        const size_t take =
-            newline != nullptr
-                ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) + 1
-                : size;
+        // The delimiter is judged on the first lines, so that a preamble does not decide it.
+        size_t take = 0;
+        while (take < size && feed->headlines < HEADLINES) {
+            const void* newline = std::memchr(data + take, '\n', size - take);
+            if (newline == nullptr) {
+                take = size;
+                break;
+            }
+            take = static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) + 1;
+            ++feed->headlines;
+        }
         feed->head.append(reinterpret_cast<const char*>(data), take);
         data += take;
         size -= take;
-        if (newline == nullptr && feed->head.size() < HEADLIMIT) {
+        if (feed->headlines < HEADLINES && feed->head.size() < HEADLIMIT) {
             return 0;
         }
         if (flushhead(feed) != 0) {

@@ -1,5 +1,5 @@
 // Streaming a CSV file through libcsv: bytes go in as they are read, records come out through
-// a callback with the line they are on. Only a record's fields and the first line are held,
+// a callback with the line they are on. Only a record's fields and the first lines are held,
 // and a record is held only up to CSVMAXROW bytes: a longer one is reported and skipped to the
 // next line end. A UTF-8 byte-order mark at the start is dropped.
 #pragma once
@@ -23,8 +23,9 @@ struct csvfeed {
     csv_parser parser{};
     int32_t started = 0; // parser initialised (the delimiter is known)
     char delimiter = 0;  // 0 until given or detected
-    std::string head;    // bytes held until the first line ends and shows the delimiter
-    int64_t line = 1;    // line of the bytes being fed
+    std::string head;    // bytes held until the first lines show the delimiter
+    int32_t headlines = 0;
+    int64_t line = 1; // line of the bytes being fed
     std::array<std::string, IMPORTMAXFIELDS> fields;
     int32_t count = 0;      // fields of the record so far (only IMPORTMAXFIELDS are kept)
     int64_t recordline = 0; // line the record's first field ended on
@@ -39,9 +40,9 @@ struct csvfeed {
     int32_t failed = 0; // libcsv ran out of memory
 };
 
-// The delimiter a first line uses: a tab if it holds one, else a semicolon if it holds one,
-// else a comma.
-char detectdelimiter(std::string_view firstline);
+// The delimiter the first lines use: the one of tab, semicolon and comma found on the most of
+// them (a tab, then a semicolon, on a tie).
+char detectdelimiter(std::string_view head);
 
 void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onlong, void* user);
 // 0, or -1 when libcsv failed.

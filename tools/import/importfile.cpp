@@ -2,70 +2,33 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
+#include "app/trimmed.h"
+#include "tools/import/integrate.h"
 #include "tools/import/numbers.h"
+#include "tools/import/readrows.h"
+#include "tools/import/rowcheck.h"
 
 namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
-constexpr size_t QUOTELENGTH = 40;
-constexpr int64_t REGULARSTEP = 3600; // the longest step of interval energy read without --max-gap
-
-int64_t floordiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// Field text fit for a message: short, printable.
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (size_t i = 0; i < text.size() && i < QUOTELENGTH; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
-    }
-    out += text.size() > QUOTELENGTH ? "...'" : "'";
-    return out;
-}
-
-void fatal(importfile* file, const std::string& message) {
-    file->run->stopped = 1;
-    file->run->error = file->name + ": " + message;
-    file->feed.stop = 1;
-}
-
-void badrow(importfile* file, int64_t line, const std::string& problem) {
-    importrun* run = file->run;
-    ++run->badrows;
-    if (run->badrows <= IMPORTREPORTLIMIT && run->settings.report != nullptr) {
-        std::fprintf(run->settings.report, "%s%s:%" PRId64 ": %s\n",
-                     run->settings.clearline != 0 ? "\r\033[K" : "", file->name.c_str(), line,
-                     problem.c_str());
-    }
-    if (run->settings.strict != 0) {
-        fatal(file, "stopped at the bad row on line " + std::to_string(line) + " (--strict)");
-    }
-}
+constexpr int64_t LEASTGAP = 1800;     // seconds: the default gap is never shorter
+constexpr int64_t MOSTGAP = 7 * 86400; // nor longer
+constexpr int32_t SERIESCOLUMNS = 16;
 
 bool samename(const std::string& header, const std::string& name) {
-    size_t a = 0;
-    size_t b = header.size();
-    while (a < b && (header[a] == ' ' || header[a] == '\t')) {
-        ++a;
-    }
-    while (b > a && (header[b - 1] == ' ' || header[b - 1] == '\t')) {
-        --b;
-    }
-    if (b - a != name.size()) {
+    const std::string_view text = trimmed(header);
+    if (text.size() != name.size()) {
         return false;
     }
     for (size_t i = 0; i < name.size(); ++i) {
-        const char x =
-            header[a + i] >= 'A' && header[a + i] <= 'Z' ? header[a + i] + 32 : header[a + i];
-        const char y = name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i];
-        if (x != y) {
+        if (lower(text[i]) != lower(name[i])) {
             return false;
         }
     }
@@ -82,238 +45,294 @@ int32_t columnnumber(const std::string& text) {
     return number >= 1 && number <= IMPORTMAXFIELDS ? number - 1 : -1;
 }
 
-int32_t readtime(const importfile* file, const std::string& text, stamp* time) {
-    const std::string& format = file->run->settings.timeformat;
-    return format.empty() ? parseisotime(text, time) : parseformattedtime(format, text, time);
+// The unit a header names (kWh, Wh, kW, W, as a word or in brackets), or empty.
+std::string headerunit(std::string_view header) {
+    const char* const units[] = {"kwh", "wh", "kw", "w"};
+    const char* const names[] = {"kWh", "Wh", "kW", "W"};
+    for (size_t u = 0; u < 4; ++u) {
+        const std::string_view unit = units[u];
+        for (size_t at = 0; at + unit.size() <= header.size(); ++at) {
+            bool same = true;
+            for (size_t i = 0; i < unit.size() && same; ++i) {
+                same = lower(header[at + i]) == unit[i];
+            }
+            const auto letter = [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            };
+            if (same && (at == 0 || !letter(header[at - 1])) &&
+                (at + unit.size() == header.size() || !letter(header[at + unit.size()]))) {
+                return names[u];
+            }
+        }
+    }
+    return "";
 }
 
-// The first record: a header when a column is chosen by name or its time does not read.
-// True when it was a header.
-bool takeheader(importfile* file, const csvfeed& feed) {
-    const importsettings& settings = file->run->settings;
-    file->timeindex = columnnumber(settings.timecolumn);
-    file->valueindex = columnnumber(settings.valuecolumn);
-    const int32_t stored = feed.count < IMPORTMAXFIELDS ? feed.count : IMPORTMAXFIELDS;
-    if (file->timeindex < 0 || file->valueindex < 0) {
-        for (int32_t i = 0; i < stored; ++i) {
-            const std::string& name = feed.fields[static_cast<size_t>(i)];
-            if (file->timeindex < 0 && samename(name, settings.timecolumn)) {
-                file->timeindex = i;
-            }
-            if (file->valueindex < 0 && samename(name, settings.valuecolumn)) {
-                file->valueindex = i;
-            }
+bool powerunit(const std::string& unit) {
+    return unit == "W" || unit == "kW";
+}
+
+bool anyform(const importfile* file, std::string_view text) {
+    stamp time;
+    if (!file->run->settings.timeformat.empty()) {
+        return parseformattedtime(file->run->settings.timeformat, text, &time) == TIME_OK;
+    }
+    for (int32_t form = 0; form < TIMEFORMS; ++form) {
+        if (parsetimeform(form, text, &time) == TIME_OK) {
+            return true;
         }
-        if (file->timeindex < 0 || file->valueindex < 0) {
-            const std::string& missing =
-                file->timeindex < 0 ? settings.timecolumn : settings.valuecolumn;
-            fatal(file, "the first line has no column named " + quoted(missing));
-        }
+    }
+    return false;
+}
+
+bool resolve(const std::string& column, const std::vector<std::string>* header, int32_t* index) {
+    *index = columnnumber(column);
+    if (*index >= 0) {
         return true;
     }
-    stamp time;
-    return file->timeindex >= stored ||
-           readtime(file, feed.fields[static_cast<size_t>(file->timeindex)], &time) != TIME_OK;
-}
-
-// Energy over (start, end] in UTC seconds, placed in the zone's standard time.
-void placeenergy(importfile* file, int64_t start, int64_t end, double energy) {
-    const int64_t offset = standardoffset(&file->zone, end);
-    spreadenergy(&file->table, start + offset, end + offset, energy);
-}
-
-void flushpending(importfile* file, int64_t step) {
-    if (file->pending != 0 && step > 0) {
-        placeenergy(file, file->pendingtime - step, file->pendingtime, file->pendingenergy);
+    if (header == nullptr) {
+        return false;
     }
-    file->pending = 0;
-}
-
-// A step of interval energy is data (the row's energy covers it) when it is no longer than
-// --max-gap, or no longer than an hour and than the step before it: a file of hourly rows is
-// read as such, while a step longer than the one before it, or than an hour, is a gap.
-bool intervaldata(const importfile* file, int64_t step, int64_t before) {
-    return step <= file->run->settings.maxgap || (step <= REGULARSTEP && step <= before);
-}
-
-void placeinterval(importfile* file, int64_t time, int64_t step, bool data, int32_t missing,
-                   double energy) {
-    if (file->pending != 0) {
-        flushpending(file, data ? step : file->laststep);
-    }
-    if (data) {
-        file->laststep = step;
-    }
-    if (missing != 0) {
-        return;
-    }
-    if (data) {
-        placeenergy(file, time - step, time, energy);
-    } else {
-        file->pending = 1;
-        file->pendingtime = time;
-        file->pendingenergy = energy;
-    }
-}
-
-void intervalrow(importfile* file, int64_t time, int32_t missing, double energy) {
-    if (file->haveprevious == 0) {
-        placeinterval(file, time, 0, false, missing, energy);
-        return;
-    }
-    const int64_t step = time - file->previous;
-    if (file->deferred != 0) {
-        // The file's first step has none before it: the one after it stands in.
-        file->deferred = 0;
-        placeinterval(file, file->deferredtime, file->deferredstep,
-                      intervaldata(file, file->deferredstep, step), file->deferredmissing,
-                      file->deferredenergy);
-    } else if (file->previousstep == 0 && !intervaldata(file, step, 0) && step <= REGULARSTEP) {
-        // The file's first step, too long to be data by itself: the next one decides.
-        file->deferred = 1;
-        file->deferredtime = time;
-        file->deferredstep = step;
-        file->deferredmissing = missing;
-        file->deferredenergy = energy;
-        file->previousstep = step;
-        return;
-    }
-    const bool data = intervaldata(file, step, file->previousstep);
-    file->previousstep = step;
-    placeinterval(file, time, step, data, missing, energy);
-}
-
-// Counter energy since the last reading taken, unless a gap lies between.
-void counterstep(importfile* file, int64_t time, double energy) {
-    if (time - file->valuetime <= file->run->settings.maxgap) {
-        placeenergy(file, file->valuetime, time, energy);
-    }
-    file->valuetime = time;
-}
-
-void counterrow(importfile* file, int64_t time, double reading) {
-    if (file->havevalue == 0) {
-        file->havevalue = 1;
-        file->value = reading;
-        file->lastreading = reading;
-        file->valuetime = time;
-        return;
-    }
-    if (file->dropped != 0) {
-        file->dropped = 0;
-        if (reading < file->lastreading) {
-            // The counter did start again from 0: the drop's reading is its energy.
-            file->value = file->dropreading;
-            counterstep(file, file->droptime, file->dropreading);
+    for (size_t i = 0; i < header->size() && i < IMPORTMAXFIELDS; ++i) {
+        if (samename((*header)[i], column)) {
+            *index = static_cast<int32_t>(i);
+            return true;
         }
-        // Else the drop was a misreading, passed over like a row without a value.
     }
-    if (reading < file->value * 0.5) {
-        // A reset or one bad reading: the next reading tells which.
-        file->dropped = 1;
-        file->droptime = time;
-        file->dropreading = reading;
-        return;
-    }
-    double energy = 0.0;
-    if (reading >= file->value) {
-        energy = reading - file->value;
-        file->value = reading;
-    }
-    file->lastreading = reading;
-    counterstep(file, time, energy);
+    return false;
 }
 
-void powerrow(importfile* file, int64_t time, double power) {
-    if (file->havevalue != 0 && time - file->valuetime <= file->run->settings.maxgap) {
-        const int64_t offset = standardoffset(&file->zone, time);
-        spreadpower(&file->table, file->valuetime + offset, time + offset, file->value, power);
+// Resolves every column against a header (nullptr: by numbers only); the first missing name.
+bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing) {
+    const importsettings& settings = file->run->settings;
+    bool ok = true;
+    const auto one = [&](const std::string& column, int32_t* index) {
+        if (ok && !resolve(column, header, index)) {
+            ok = false;
+            *missing = column;
+        }
+    };
+    one(settings.timecolumn, &file->timeindex);
+    file->dateindex = -1;
+    if (!settings.datecolumn.empty()) {
+        one(settings.datecolumn, &file->dateindex);
     }
-    file->havevalue = 1;
-    file->value = power;
-    file->valuetime = time;
+    for (int32_t v = 0; v < settings.values; ++v) {
+        one(settings.valuecolumns[static_cast<size_t>(v)],
+            &file->valueindex[static_cast<size_t>(v)]);
+    }
+    for (int32_t w = 0; w < settings.wherecount; ++w) {
+        one(settings.wheres[static_cast<size_t>(w)].column,
+            &file->whereindex[static_cast<size_t>(w)]);
+    }
+    return ok;
+}
+
+bool named(const importsettings& settings) {
+    bool any = columnnumber(settings.timecolumn) < 0 ||
+               (!settings.datecolumn.empty() && columnnumber(settings.datecolumn) < 0);
+    for (int32_t v = 0; v < settings.values; ++v) {
+        any = any || columnnumber(settings.valuecolumns[static_cast<size_t>(v)]) < 0;
+    }
+    for (int32_t w = 0; w < settings.wherecount; ++w) {
+        any = any || columnnumber(settings.wheres[static_cast<size_t>(w)].column) < 0;
+    }
+    return any;
+}
+
+// Values that follow a day's date in a wide row: a count of numbers (or empty fields) right
+// after it, which must be one of a day's counts of intervals.
+int32_t widecount(const importfile* file, const std::vector<std::string>& row) {
+    int32_t count = 0;
+    for (size_t i = static_cast<size_t>(file->timeindex) + 1; i < row.size(); ++i) {
+        double value = 0.0;
+        const int32_t read = parsevalue(row[i], file->run->settings.decimalcomma,
+                                        file->feed.delimiter == ',', &value);
+        if (read != VALUE_OK && read != VALUE_MISSING) {
+            break;
+        }
+        ++count;
+    }
+    return count == 24 || count == 48 || count == 96 || count == 288 ? count : 0;
+}
+
+void settleunit(importfile* file, const std::string& fromheader) {
+    const importsettings& settings = file->run->settings;
+    std::string unit = settings.unit.empty() ? fromheader : settings.unit;
+    const bool fits = unit.empty() || settings.kind == IMPORTKIND_AUTO ||
+                      powerunit(unit) == (settings.kind == IMPORTKIND_POWER);
+    if (unit.empty() || !fits) {
+        unit = settings.kind == IMPORTKIND_POWER ? "W" : "kWh";
+        file->run->report.unitguessed = 1;
+    } else {
+        file->run->report.unitguessed = 0;
+    }
+    file->run->report.unit =
+        unit + (settings.unit.empty()
+                    ? (fromheader.empty() || !fits ? " (assumed; --unit sets it)"
+                                                   : " (from the header; --unit sets it)")
+                    : " (--unit)");
+    file->unitpower = powerunit(unit) ? 1 : 0;
+    file->scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
+}
+
+// The header, the preamble before it and the layout, from the first records.
+void decide(importfile* file) {
+    const importsettings& settings = file->run->settings;
+    file->decided = 1;
+    const int32_t samples = static_cast<int32_t>(file->sample.size());
+    std::string missing;
+    int32_t first = -1;  // sample index of the first data row
+    int32_t header = -1; // and of the header
+    if (named(settings)) {
+        for (int32_t i = 0; i < samples && header < 0; ++i) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing)) {
+                header = i;
+            }
+        }
+        if (header < 0) {
+            resolveall(file, &file->sample.front(), &missing);
+            fatal(file, "no line among the first " + std::to_string(samples) +
+                            " has a column named " + quoted(missing));
+            return;
+        }
+        first = header + 1;
+    } else {
+        resolveall(file, nullptr, &missing);
+        for (int32_t i = 0; i < samples && first < 0; ++i) {
+            const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
+            std::string scratch;
+            std::string_view text;
+            if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch, &text) &&
+                anyform(file, text)) {
+                first = i;
+            }
+        }
+        if (first < 0) {
+            fatal(file, "no line among the first " + std::to_string(samples) +
+                            " has a time in column " + settings.timecolumn +
+                            " (--time chooses the column, --time-format its form)");
+            return;
+        }
+        header = first - 1;
+    }
+    file->firstdata = first + 1;
+    if (first < samples && settings.layout != LAYOUT_LONG) {
+        const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
+        timedetect day;
+        stamp unused;
+        detecttime(&day,
+                   row[static_cast<size_t>(file->timeindex) < row.size()
+                           ? static_cast<size_t>(file->timeindex)
+                           : 0],
+                   -1, &unused);
+        const int32_t count = widecount(file, row);
+        if (count > 0 && (settings.layout == LAYOUT_WIDE || day.clock == 0)) {
+            file->wide = count;
+        } else if (settings.layout == LAYOUT_WIDE) {
+            fatal(file, "--layout wide: line " +
+                            std::to_string(file->samplelines[static_cast<size_t>(first)]) +
+                            " is not a date followed by 24, 48, 96 or 288 values");
+            return;
+        }
+    }
+    if (file->speculating != 0) {
+        file->counts.skipped += first;
+        // The rows are read in the form their first row shows until the whole column says
+        // otherwise; room for them as the file's size suggests.
+        const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
+        std::string scratch;
+        std::string_view text;
+        stamp time;
+        if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch, &text)) {
+            const int32_t order[] = {TIMEFORM_ISO,  TIMEFORM_YMD, TIMEFORM_COMPACT,
+                                     TIMEFORM_UNIX, TIMEFORM_DMY, TIMEFORM_MDY};
+            for (int32_t form : order) {
+                if (parsetimeform(form, text, &time) == TIME_OK) {
+                    file->form = form;
+                    file->speculativeform = form;
+                    break;
+                }
+            }
+        }
+        size_t bytes = 0;
+        for (size_t i = static_cast<size_t>(first); i < file->sample.size(); ++i) {
+            for (const std::string& field : file->sample[i]) {
+                bytes += field.size() + 1;
+            }
+        }
+        const size_t rows = file->sample.size() - static_cast<size_t>(first);
+        if (file->sizehint > 0 && bytes > 0) {
+            const double perrow = static_cast<double>(bytes) / static_cast<double>(rows);
+            const double expected = static_cast<double>(file->sizehint) / perrow * 1.05 + 64.0;
+            file->rows.reserve(static_cast<size_t>(expected) *
+                               static_cast<size_t>(file->wide != 0 ? file->wide : 1));
+        }
+    }
+    std::string unit;
+    if (header >= 0 && file->wide == 0) {
+        const std::vector<std::string>& names = file->sample[static_cast<size_t>(header)];
+        const size_t v = static_cast<size_t>(file->valueindex[0]);
+        unit = v < names.size() ? headerunit(names[v]) : "";
+    }
+    settleunit(file, unit);
 }
 
 void onlongrow(void* user, int64_t line) {
-    badrow(static_cast<importfile*>(user), line,
-           "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
+    importfile* file = static_cast<importfile*>(user);
+    if (file->pass == 2 || file->speculating != 0) {
+        ++file->counts.datarows;
+        badrow(file, line,
+               "the row is longer than " + std::to_string(CSVMAXROW) + " bytes; skipped");
+    }
+}
+
+void replaysample(importfile* file) {
+    for (size_t i = static_cast<size_t>(file->firstdata - 1); i < file->sample.size(); ++i) {
+        datarow(file, file->sample[i].data(), static_cast<int32_t>(file->sample[i].size()),
+                file->samplelines[i]);
+    }
+    file->sample.clear();
+    file->samplelines.clear();
 }
 
 void onrecord(void* user, const csvfeed& feed) {
     importfile* file = static_cast<importfile*>(user);
-    const importsettings& settings = file->run->settings;
     ++file->records;
-    if (file->records == 1 && takeheader(file, feed)) {
+    const int32_t count = stored(feed.count);
+    if (file->records == 1 && file->pass == 1 && count >= 2 && trimmed(feed.fields[0]) == "100" &&
+        trimmed(feed.fields[1]).substr(0, 5) == "NEM12") {
+        file->nem12 = 1;
+        file->wide = 1;
+        file->speculating = 0;
+    }
+    if (file->pass == 2 || file->speculating != 0) {
+        ++file->counts.read;
+    }
+    if (file->nem12 != 0) {
+        nem12record(file, feed);
         return;
     }
-    const int64_t line = feed.recordline;
-    const int32_t stored = feed.count < IMPORTMAXFIELDS ? feed.count : IMPORTMAXFIELDS;
-    if (file->timeindex >= stored || file->valueindex >= stored) {
-        badrow(file, line,
-               "no column " + std::to_string(1 + (file->timeindex >= stored ? file->timeindex
-                                                                            : file->valueindex)));
+    if (file->decided == 0) {
+        file->sample.emplace_back(feed.fields.begin(), feed.fields.begin() + count);
+        file->samplelines.push_back(feed.recordline);
+        if (static_cast<int32_t>(file->sample.size()) == IMPORTSAMPLE) {
+            decide(file);
+            if (file->run->stopped == 0) {
+                replaysample(file);
+            }
+        }
         return;
     }
-    const std::string& timetext = feed.fields[static_cast<size_t>(file->timeindex)];
-    const std::string& valuetext = feed.fields[static_cast<size_t>(file->valueindex)];
-    stamp written;
-    if (readtime(file, timetext, &written) != TIME_OK) {
-        badrow(file, line, "cannot read the time " + quoted(timetext));
+    if (file->records < file->firstdata) {
+        ++file->counts.skipped;
         return;
     }
-    int64_t time = 0;
-    const int64_t after =
-        file->haveprevious != 0 ? file->previous : std::numeric_limits<int64_t>::min();
-    if (stamptoutc(&file->zone, written, after, &time) != TIME_OK) {
-        badrow(file, line,
-               "the time " + quoted(timetext) + " does not exist in " +
-                   (settings.zone != nullptr ? settings.zone->name() : "UTC"));
-        return;
-    }
-    if (file->haveprevious != 0 && time <= file->previous) {
-        badrow(file, line,
-               std::string(time == file->previous ? "the time repeats " : "the time goes back ") +
-                   quoted(timetext));
-        return;
-    }
-    double value = 0.0;
-    const int32_t read =
-        parsevalue(valuetext, settings.decimalcomma, feed.delimiter == ',' ? 1 : 0, &value);
-    if (read == VALUE_UNREADABLE || read == VALUE_TOOLARGE) {
-        badrow(
-            file, line,
-            std::string(read == VALUE_TOOLARGE ? "value out of range " : "cannot read the value ") +
-                quoted(valuetext));
-        return;
-    }
-    if (settings.kind == IMPORTKIND_COUNTER && read == VALUE_OK && value < 0.0) {
-        badrow(file, line, "negative counter reading " + quoted(valuetext));
-        return;
-    }
-    // Room for the longest span this row can fill: its own step and a pending one before it,
-    // each at most the gap or an hour, a day either side for the standard-time offset.
-    const int64_t offset = standardoffset(&file->zone, time);
-    const int64_t reach = settings.maxgap > REGULARSTEP ? settings.maxgap : REGULARSTEP;
-    if (!reservedays(&file->table, floordiv(time + offset - 2 * reach, DAYSECONDS) - 1,
-                     floordiv(time + offset, DAYSECONDS) + 1)) {
-        badrow(file, line,
-               "the time " + quoted(timetext) + " is more than " +
-                   std::to_string(settings.maxdays) + " days from the other rows");
-        return;
-    }
-    value *= settings.scale;
-    if (read == VALUE_OK) {
-        ++file->run->rows;
-    }
-    if (settings.kind == IMPORTKIND_INTERVAL) {
-        intervalrow(file, time, read == VALUE_MISSING ? 1 : 0, value);
-    } else if (read == VALUE_OK && settings.kind == IMPORTKIND_COUNTER) {
-        counterrow(file, time, value);
-    } else if (read == VALUE_OK) {
-        powerrow(file, time, value);
-    }
-    file->haveprevious = 1;
-    file->previous = time;
+    datarow(file, feed.fields.data(), count, feed.recordline);
+}
+
+const char* kindname(int32_t kind) {
+    return kind == IMPORTKIND_COUNTER ? "counter" : kind == IMPORTKIND_POWER ? "power" : "interval";
 }
 
 } // namespace
@@ -323,11 +342,14 @@ void importbegin(importrun* run, const importsettings& settings) {
     run->total.maxdays = settings.maxdays;
 }
 
-void filebegin(importfile* file, importrun* run, const std::string& name) {
+void filebegin(importfile* file, importrun* run, const std::string& name, int64_t sizehint) {
     file->run = run;
+    file->sizehint = sizehint;
+    file->speculating = run->settings.strict == 0 ? 1 : 0;
     file->name = name;
     file->table.maxdays = run->settings.maxdays;
     file->zone.zone = run->settings.zone;
+    file->inzone.zone = run->settings.inputzone;
     csvbegin(&file->feed, run->settings.delimiter, onrecord, onlongrow, file);
 }
 
@@ -338,24 +360,180 @@ int32_t filefeed(importfile* file, const uint8_t* data, size_t size) {
     return file->run->stopped != 0 ? -1 : 0;
 }
 
-int32_t filefinish(importfile* file) {
-    if (csvend(&file->feed) != 0 && file->run->stopped == 0) {
+int32_t filerewind(importfile* file) {
+    importrun* run = file->run;
+    const importsettings& settings = run->settings;
+    if (csvend(&file->feed) != 0 && run->stopped == 0) {
         fatal(file, "out of memory reading the CSV");
     }
-    if (file->run->stopped != 0) {
+    if (run->stopped == 0 && file->nem12 == 0 && file->decided == 0) {
+        if (file->sample.empty()) {
+            fatal(file, "no data");
+        } else {
+            decide(file);
+            if (run->stopped == 0) {
+                replaysample(file);
+            }
+        }
+    }
+    if (run->stopped != 0) {
         return -1;
     }
-    if (file->deferred != 0) {
-        // Two rows farther apart than --max-gap and nothing after them: a gap.
-        file->deferred = 0;
-        placeinterval(file, file->deferredtime, file->deferredstep, false, file->deferredmissing,
-                      file->deferredenergy);
+    importreport& report = run->report;
+    const char delimiter = file->feed.delimiter;
+    report.delimiter = delimiter == '\t' ? "tab" : delimiter == ';' ? "semicolon" : "comma";
+    if (file->nem12 != 0) {
+        if (!settings.channel.empty()) {
+            file->channel = settings.channel;
+        } else if (file->channels.size() == 1) {
+            file->channel = file->channels.front();
+        }
+        if (std::find(file->channels.begin(), file->channels.end(), file->channel) ==
+            file->channels.end()) {
+            std::string list;
+            for (const std::string& channel : file->channels) {
+                list += (list.empty() ? "" : ", ") + channel;
+            }
+            fatal(file, (settings.channel.empty()
+                             ? "the NEM12 file holds the channels "
+                             : "no channel " + settings.channel + "; the NEM12 file holds ") +
+                            list + "; choose one with --channel");
+            return -1;
+        }
+        report.timeform = "NEM12";
+        report.layout = "NEM12, channel " + file->channel;
+        report.unit = "from the 200 record";
+    } else {
+        if (!settings.timeformat.empty()) {
+            report.timeform = settings.timeformat + " (--time-format)";
+        } else {
+            file->form = chosentimeform(file->detect);
+            if (file->form == -2) {
+                fatal(file, "every date reads day first and month first alike; give "
+                            "--time-format '" +
+                                timeformtext(file->detect, TIMEFORM_DMY) + "' or --time-format '" +
+                                timeformtext(file->detect, TIMEFORM_MDY) + "'");
+                return -1;
+            }
+            if (file->form < 0) {
+                fatal(file, "no row's time reads in a known form; --time-format gives it");
+                return -1;
+            }
+            report.timeform =
+                timeformtext(file->detect, file->form) + " (detected; --time-format sets it)";
+        }
+        report.layout = file->wide != 0 ? "wide, " + std::to_string(file->wide) +
+                                              " values a day (--layout sets it)"
+                                        : "a row per time";
+        for (int32_t c = 0; c < SERIESCOLUMNS; ++c) {
+            const size_t n = file->distinct[static_cast<size_t>(c)].size();
+            if (file->seriesindex < 0 && file->toomany[static_cast<size_t>(c)] == 0 && n >= 2) {
+                file->seriesindex = c;
+            }
+        }
+        if (settings.wherecount > 0) {
+            report.series = "";
+            for (int32_t w = 0; w < settings.wherecount; ++w) {
+                report.series += (w > 0 ? ", " : "") +
+                                 settings.wheres[static_cast<size_t>(w)].column + "=" +
+                                 settings.wheres[static_cast<size_t>(w)].pattern;
+            }
+        }
     }
-    // A counter's steep drop that no reading follows is left out: it may be a misreading.
-    flushpending(file, file->laststep);
-    if (!mergetable(&file->run->total, file->table)) {
-        fatal(file, "the files together span more than " +
-                        std::to_string(file->run->settings.maxdays) + " days");
+    if (file->speculating != 0 && file->nem12 == 0 && file->seriesindex < 0 &&
+        (!settings.timeformat.empty() || file->form == file->speculativeform)) {
+        // The rows were read right the first time: their bad rows are reported now.
+        for (const std::string& text : file->badtexts) {
+            if (run->badrows < IMPORTREPORTLIMIT && settings.report != nullptr) {
+                std::fprintf(settings.report, "%s%s\n", settings.clearline != 0 ? "\r\033[K" : "",
+                             text.c_str());
+            }
+            ++run->badrows;
+        }
+        run->badrows += file->counts.bad - static_cast<int64_t>(file->badtexts.size());
+        file->pass = 3;
+        return 1;
+    }
+    // The second pass: the parser starts over, and what the first read is forgotten.
+    file->rows.clear();
+    file->counts = importcounts{};
+    file->badtexts.clear();
+    file->feed.~csvfeed();
+    new (&file->feed) csvfeed();
+    csvbegin(&file->feed, settings.delimiter, onrecord, onlongrow, file);
+    file->pass = 2;
+    file->records = 0;
+    file->repeatedwall.clear();
+    return 0;
+}
+
+int32_t filefinish(importfile* file) {
+    importrun* run = file->run;
+    const importsettings& settings = run->settings;
+    if (file->pass != 3 && csvend(&file->feed) != 0 && run->stopped == 0) {
+        fatal(file, "out of memory reading the CSV");
+    }
+    file->pass = 3;
+    if (run->stopped != 0) {
+        return -1;
+    }
+    orderrows(file);
+    run->report.read += file->counts.read;
+    run->report.skipped += file->counts.skipped;
+    run->datarows += file->counts.datarows;
+    run->rows += file->counts.rows;
+    if (run->stopped != 0) {
+        return -1;
+    }
+    const int64_t step = medianstep(file->rows);
+    const int64_t maxgap =
+        settings.maxgap > 0 ? settings.maxgap : std::min(MOSTGAP, std::max(LEASTGAP, 2 * step));
+    run->report.maxgap = maxgap;
+    const bool rising = file->wide == 0 && countlike(file->rows);
+    int32_t kind = settings.kind;
+    if (file->wide != 0) {
+        kind = IMPORTKIND_INTERVAL;
+    } else if (kind == IMPORTKIND_AUTO) {
+        kind = file->unitpower != 0 ? IMPORTKIND_POWER
+               : rising             ? IMPORTKIND_COUNTER
+                                    : IMPORTKIND_INTERVAL;
+    }
+    run->report.countlike = kind == IMPORTKIND_INTERVAL && rising ? 1 : 0;
+    run->report.kind = std::string(kindname(kind)) + (file->wide != 0 ? " (a wide layout)"
+                                                      : settings.kind == IMPORTKIND_AUTO
+                                                          ? " (detected; --kind sets it)"
+                                                          : " (--kind)");
+    run->report.label = settings.labelstart != 0 ? "start (--label)" : "end (--label sets it)";
+    if (settings.labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
+        // A time at the start of its interval: the interval ends a step later.
+        for (importrecord& row : file->rows) {
+            row.time += row.span == 0 ? step : 0;
+        }
+    }
+    dropfarrows(file, maxgap);
+    // Room for every row's span: a day either side for the standard-time offset, and the
+    // longest step any row may fill.
+    if (!file->rows.empty()) {
+        const int64_t reach = std::max<int64_t>(maxgap, 7200);
+        const auto floordiv = [](int64_t a, int64_t b) {
+            const int64_t q = a / b;
+            return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+        };
+        const int64_t first = floordiv(file->rows.front().time - 2 * reach, DAYSECONDS) - 1;
+        const int64_t last = floordiv(file->rows.back().time, DAYSECONDS) + 1;
+        if (!reservedays(&file->table, first, last)) {
+            fatal(file, "the rows span more than " + std::to_string(settings.maxdays) + " days");
+            return -1;
+        }
+    }
+    integraterecords(file, kind, maxgap);
+    std::vector<importrecord>().swap(file->rows);
+    if (run->stopped != 0) {
+        return -1;
+    }
+    if (!mergetable(&run->total, file->table)) {
+        fatal(file,
+              "the files together span more than " + std::to_string(settings.maxdays) + " days");
         return -1;
     }
     file->table.days.clear();

@@ -1,23 +1,79 @@
 // The core of the importer: one CSV file's bytes in, its quarter hours into the run's table.
-// Callable on a memory buffer (the fuzz target does) as well as on a file read in blocks.
+// A file is read twice: the first pass finds the header, the time form, the layout and the
+// series; the second reads its rows into records, which are ordered by instant and then
+// integrated. Callable on a memory buffer (the fuzz target does) as well as on a file read in
+// blocks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "tools/import/csvfeed.h"
 #include "tools/import/importsettings.h"
 #include "tools/import/slotting.h"
+#include "tools/import/timeformats.h"
 #include "tools/import/timestamps.h"
+
+constexpr double IMPORTMAXQUARTER = 250.0; // kWh: an average of 1 MW, no household's
+constexpr int32_t IMPORTSAMPLE = 32;       // records looked at for the header and the layout
+constexpr int32_t IMPORTMAXSERIES = 16;    // values of a column told apart as series
+
+// One row's reading, placed by instant. span > 0: the value is the energy of (time - span,
+// time] (a wide row's column); else its interval comes from the steps between rows.
+struct importrecord {
+    int64_t time = 0; // UTC seconds
+    double value = 0.0;
+    uint32_t line = 0;
+    uint16_t span = 0;
+    uint8_t series = 0;
+    uint8_t missing = 0;
+};
+
+// What the run found, for the summary.
+struct importreport {
+    std::string delimiter;
+    std::string decimal;
+    std::string timeform;
+    std::string label;
+    std::string kind;
+    std::string unit;
+    std::string layout;
+    std::string series;
+    int64_t read = 0;       // records of the files
+    int64_t skipped = 0;    // preamble, header and rows another --where or channel keeps
+    int64_t repeated = 0;   // exact repeats dropped
+    double gapenergy = 0.0; // kWh between readings farther apart than the gap
+    int64_t gaps = 0;
+    int64_t maxgap = 0;    // seconds, as used
+    std::string worstfile; // the row that placed the most energy per quarter
+    int64_t worstline = 0;
+    double worstrate = 0.0;
+    int32_t countlike = 0;   // interval values that rise like a counter's
+    int32_t unitguessed = 0; // no unit given or in the header
+};
 
 // Everything the files of one import share.
 struct importrun {
     importsettings settings;
     slottable total;
     int64_t badrows = 0;
-    int64_t rows = 0;    // rows read with a time and a value
-    int32_t stopped = 0; // a fatal error or, with --strict, a bad row: nothing is written
+    int64_t datarows = 0; // rows that are data: bad ones included, skipped and repeated not
+    int64_t rows = 0;     // rows read with a time and a value
+    int32_t stopped = 0;  // a fatal error or, with --strict, a bad row: nothing is written
     std::string error;
+    importreport report;
+};
+
+// What one file's rows came to, added to the run's when the file is done.
+struct importcounts {
+    int64_t read = 0;
+    int64_t skipped = 0;
+    int64_t datarows = 0;
+    int64_t rows = 0;
+    int64_t bad = 0;
 };
 
 // One file being read. Holds the libcsv parser: create it in place and never copy it.
@@ -26,34 +82,50 @@ struct importfile {
     std::string name;
     csvfeed feed;
     slottable table;
-    zonecache zone;
-    int32_t timeindex = -1; // columns, 0-based, once known
-    int32_t valueindex = -1;
+    zonecache zone;   // the log's zone
+    zonecache inzone; // the zone of times without an offset
+    int32_t pass = 1;
+    int32_t speculating = 0; // the first pass reads the rows too, in the form their first
+                             // row shows; the second pass is needed only when that was wrong
+    int64_t sizehint = 0;    // the file's size in bytes, when known
     int64_t records = 0;
-    int32_t haveprevious = 0; // the last good row's time, which the next must follow
-    int64_t previous = 0;
-    int32_t havevalue = 0; // counter: the reading's high; power: the last power (kW)
-    double value = 0.0;
-    int64_t valuetime = 0;
-    double lastreading = 0.0; // counter: the last reading taken
-    int32_t dropped = 0;      // counter: a steep drop the next reading shows a reset or not
-    int64_t droptime = 0;
-    double dropreading = 0.0;
-    int32_t pending = 0; // interval: a row whose step is not known yet, and its energy
-    int64_t pendingtime = 0;
-    double pendingenergy = 0.0;
-    int64_t laststep = 0;     // interval: the last step that was data
-    int64_t previousstep = 0; // interval: the step that ended the last row
-    int32_t deferred = 0;     // interval: the file's second row, its step judged by the next
-    int64_t deferredtime = 0;
-    int64_t deferredstep = 0;
-    int32_t deferredmissing = 0;
-    double deferredenergy = 0.0;
+    importcounts counts;
+    std::vector<std::string> badtexts; // bad rows of the first pass, reported once it holds
+    // Decided from the first records.
+    std::vector<std::vector<std::string>> sample;
+    std::vector<int64_t> samplelines;
+    int32_t decided = 0;
+    int64_t firstdata = 0;  // the record number of the first data row
+    int32_t timeindex = -1; // columns, 0-based
+    int32_t dateindex = -1;
+    std::array<int32_t, IMPORTMAXVALUES> valueindex{};
+    std::array<int32_t, IMPORTMAXWHERE> whereindex{};
+    int32_t wide = 0; // values per wide row, 0 for one row per time
+    int32_t nem12 = 0;
+    double scale = 1.0;
+    int32_t unitpower = 0;
+    timedetect detect;
+    int32_t form = TIMEFORM_ISO;
+    int32_t speculativeform = -1; // the form the first pass read the rows in
+    // Series: per column, the values seen (up to IMPORTMAXSERIES, then given up).
+    std::array<std::vector<std::string>, 16> distinct;
+    std::array<int32_t, 16> toomany{};
+    int32_t seriesindex = -1;
+    // NEM12: the channels (NMI suffixes) seen, the chosen one, and the one being read.
+    std::vector<std::string> channels;
+    std::string channel;
+    int32_t inchannel = 0;
+    int32_t intervalminutes = 0;
+    std::vector<importrecord> rows;
+    std::unordered_map<int64_t, int32_t> repeatedwall; // autumn wall times seen, per series
 };
 
 void importbegin(importrun* run, const importsettings& settings);
-void filebegin(importfile* file, importrun* run, const std::string& name);
+void filebegin(importfile* file, importrun* run, const std::string& name, int64_t sizehint = 0);
 // 0, or -1 once the run has stopped.
 int32_t filefeed(importfile* file, const uint8_t* data, size_t size);
+// Ends the first pass. 0: the file's bytes are to be fed again from the start; 1: the first
+// pass read the rows already; -1: the run has stopped.
+int32_t filerewind(importfile* file);
 // Ends the file and adds its quarters to the run's table; 0, or -1 once the run has stopped.
 int32_t filefinish(importfile* file);

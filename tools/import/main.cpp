@@ -1,61 +1,56 @@
 // quorvex-import: writes a quodata.txt and a quorvex.ini from CSV exports of timestamped
 // readings.
 //
-//     quorvex-import [--kind interval|counter|power] [--unit Wh|kWh|W|kW] [--time COLUMN]
-//                    [--value COLUMN] [--tz ZONE] [--meter FILE] [--force] [--strict]
-//                    [--delimiter comma|semicolon|tab] [--decimal-comma]
-//                    [--time-format FORMAT] [--max-gap MINUTES] --out FOLDER FILE...
+//     quorvex-import [--kind auto|interval|counter|power] [--unit Wh|kWh|W|kW]
+//                    [--time COLUMN] [--date COLUMN] [--value COLUMN]... [--where
+//                    COLUMN=PATTERN]...
+//                    [--layout wide|long] [--label start|end] [--empty zero|missing]
+//                    [--channel SUFFIX] [--tz ZONE] [--input-tz ZONE] [--time-format FORMAT]
+//                    [--max-gap MINUTES] [--delimiter comma|semicolon|tab] [--decimal-comma]
+//                    [--meter FILE] [--keep-going] [--strict] [--dry-run] [--force]
+//                    --out FOLDER FILE...
 //
 // How it reads:
-// - Only regular files (not a device or a pipe). CSV through libcsv, streamed in blocks;
-//   memory grows with the days, not the rows. A UTF-8 byte-order mark at the start is dropped.
-//   The delimiter is a tab if the first line holds one, else a semicolon if it holds one, else a
-//   comma. Values take a point, or a comma when --decimal-comma is given or when the
-//   delimiter is not a comma and the value has one comma and no point. Columns are 1-based
-//   numbers or header names (case ignored); the defaults are 1 and 2. The first line is a
-//   header when a column is named or its time does not read.
-// - Times are ISO 8601 (date and time, 'T' or a space, optional Z or offset) or follow
-//   --time-format (a date::parse format; %z reads an offset). A time with an offset is an
-//   instant; one without is the wall clock of --tz (default the system's zone, UTC when that
-//   is unknown). An hour the autumn change repeats is read as its first pass unless that would
-//   make the rows go back in time, then as its second; a wall time the spring change skips is
-//   a bad row.
-// - Daylight saving: the log's days and quarters are the zone's standard time all year, so
-//   every day is 96 quarters, the spring and autumn days included; in summer a quarter's label
-//   is an hour behind the wall clock.
-// - Values: interval energy (Wh or kWh, default kWh) covers (previous time, this time]. A row
-//   that follows a gap, and a file's first row, cover one step: the next row's, or the step
-//   before the gap when the next row is also far. A counter (Wh or kWh) gives the difference of
-//   consecutive readings; a drop below half the highest reading so far is a reset (the counter
-//   counts again from 0: the new reading is the energy) only when the reading after it stays
-//   below the one before the drop; when it comes back up to it the drop was a misreading, passed
-//   over like a row without a value (and a drop at the end of a file is left out). A smaller drop
-//   is jitter (no energy until the counter passes its high again). Power (W or kW, default W)
-//   is integrated along the straight line between samples (trapezoid). Energy that straddles
-//   quarters is shared in proportion to time.
-// - Gaps: two rows farther apart than --max-gap (default 30 minutes) have a gap between them;
-//   its energy (a counter's difference, the power between the samples) is not placed
-//   anywhere. Interval energy has one exception, for exports of a longer regular step: a step
-//   of up to an hour that is no longer than the step before it (for a file's first step, the
-//   one after it) is data too. So hourly rows fill their 4 quarters each, while in a
-//   15-minute file a hole longer than --max-gap stays a gap. A row with no value (empty, "?",
-//   "unknown", "unavailable", "null", "nan") is a gap too: for interval energy the step it
-//   ends; counter and power rows around it are still joined if close enough. A quarter that
-//   data covers less than half of is written as "?"; partly covered ones keep the energy
-//   measured. Days with no data between the first and the last are lines of "?". When nothing
-//   is left to write, the message suggests a longer --max-gap.
+// - Only regular files (not a device or a pipe), through libcsv in blocks, at most twice: the
+//   first pass finds the header (after any preamble: the lines before the first row whose
+//   time reads, or before the first line holding the named columns), the time form (the one
+//   of a fixed list that reads the most rows of the whole column; day and month order settled
+//   by values above 12, refused when still open), the layout (a date and 24, 48, 96 or 288
+//   values make a wide row) and the series (a text column whose values differ at one instant).
+//   It reads the rows too, in the form the first row shows; a second pass reads them again
+//   only when that was wrong, when series are to be told apart, or for NEM12. The delimiter
+//   is the one of tab, semicolon and comma on the most of the first 16 lines. Values take a
+//   point, or a comma when --decimal-comma is given or when the delimiter is not a comma and
+//   the value has one comma and no point. Rows are kept as small records and ordered by
+//   instant; exact repeats are dropped, different values at one instant are bad rows.
+// - A time with an offset is an instant; one without is the wall clock of --input-tz (default
+//   --tz, default the system's zone, UTC when that is unknown). The first row of a wall time
+//   the autumn change repeats is its first pass, the second its second pass; a wall time the
+//   spring change skips is a bad row. The log's days and quarters are --tz's standard time all
+//   year. With --label start, interval energy covers the median step after each time.
+// - The unit comes from --unit, else the value column's header, else kWh (W for power).
+//   --kind auto: power for a power unit, a counter when the values rarely fall and are large
+//   against their steps, else interval energy. Interval energy covers (previous time, this
+//   time]; a row after a gap, and a file's first row, cover one step: the next row's. A counter
+//   gives the difference of consecutive readings, with resets, misreadings and jitter followed
+//   as before; power is integrated along the straight line between samples. Several --value
+//   columns are summed per row; --where keeps the rows whose columns match ('*' any run).
+// - Gaps: rows farther apart than --max-gap (default the larger of 30 minutes and twice the
+//   median step) have a gap between them whose energy is not placed but reported, except a
+//   counter that did not move, whose gap quarters are 0. For interval energy a step of up to
+//   an hour that is no longer than the step before it is data too. A quarter that data covers
+//   less than half of is written as "?".
 // - Several files are read one after the other and merged quarter by quarter: quarters
-//   covered by two files together no more than fully are added (files that split a period);
-//   otherwise they overlap, and the file covering more of the quarter wins (the earlier on a
-//   tie), so a file given twice counts once. Within one file the rows must go forward.
-// - Bad rows (time or value unreadable, time not after the previous row's, a missing column,
-//   a negative counter, a time too far away, a row longer than 64 KiB, which is skipped to
-//   the next line end) are reported as "FILE:LINE: problem" on stderr,
-//   the first 10 of them, and then counted; --strict stops at the first and writes nothing.
+//   covered by two files together no more than fully are added; otherwise the file covering
+//   more of the quarter wins (the earlier on a tie), so a file given twice counts once.
+// - Bad rows are reported as "FILE:LINE: problem" on stderr, the first 10, then counted;
+//   --strict stops at the first. More than 1% of the data rows bad writes nothing unless
+//   --keep-going; a quarter above 250 kWh writes nothing and names the row and a likely fix.
+//   A summary on stderr ends every run.
 // - Writing: an existing quodata.txt or quorvex.ini in --out is an error (before anything is
-//   read) unless --force. Both files go to temporary files in --out and are renamed when
-//   complete: a failed import leaves no log behind. The ini names the meter file given with
-//   --meter by its absolute path, after checking that it opens.
+//   read) unless --force; --out and its parents are made when missing. Both files are replaced
+//   whole, so a failed import leaves no log behind; --dry-run writes nothing. The ini names
+//   the meter file given with --meter by its absolute path, after checking that it opens.
 // - Exit status: 0 written, 1 a data or file error (running out of memory too), 2 a bad
 //   command line.
 // - Progress: a line on stderr when it is a terminal and the inputs exceed 4 MiB.
@@ -78,6 +73,7 @@
 
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
+#include "tools/import/summary.h"
 #include "tools/import/writeout.h"
 
 namespace {
@@ -157,22 +153,43 @@ bool readfile(importrun* run, const std::string& path) {
         return false;
     }
     auto file = std::make_unique<importfile>();
-    filebegin(file.get(), run, path);
-    ssize_t got = 0;
-    while ((got = read(fd, block.data(), block.size())) != 0) {
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            if (run->stopped == 0) {
-                run->stopped = 1;
-                run->error = "cannot read " + path + ": " + std::strerror(errno);
+    filebegin(file.get(), run, path, static_cast<int64_t>(info.st_size));
+    // Two passes at most: the first settles the header, the time form and the layout, and
+    // reads the rows when their first one showed the form right.
+    for (int32_t pass = 1; pass <= 2; ++pass) {
+        if (pass == 2) {
+            const int32_t rewound = filerewind(file.get());
+            if (rewound == 1) {
+                importprogress.done += static_cast<int64_t>(info.st_size);
+                break; // the first pass read the rows
             }
-            break;
+            if (rewound != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+                if (run->stopped == 0) {
+                    run->stopped = 1;
+                    run->error = "cannot read " + path + " again: " + std::strerror(errno);
+                }
+                break;
+            }
         }
-        importprogress.done += static_cast<int64_t>(got);
-        showprogress(path);
-        if (filefeed(file.get(), block.data(), static_cast<size_t>(got)) != 0) {
+        ssize_t got = 0;
+        while ((got = read(fd, block.data(), block.size())) != 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                if (run->stopped == 0) {
+                    run->stopped = 1;
+                    run->error = "cannot read " + path + ": " + std::strerror(errno);
+                }
+                break;
+            }
+            importprogress.done += static_cast<int64_t>(got);
+            showprogress(path);
+            if (filefeed(file.get(), block.data(), static_cast<size_t>(got)) != 0) {
+                break;
+            }
+        }
+        if (run->stopped != 0) {
             break;
         }
     }
@@ -207,45 +224,98 @@ int32_t writefiles(const std::string& folder, const std::string& log, const std:
     return 0;
 }
 
+// Splits COLUMN=PATTERN.
+bool whereok(const std::string& text, importwhere* where) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        return false;
+    }
+    where->column = text.substr(0, equals);
+    where->pattern = text.substr(equals + 1);
+    return columnok(where->column);
+}
+
+const date::time_zone* zonenamed(const std::string& name, std::string* error) {
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception& failure) {
+        *error = "unknown time zone " + name + ": " + failure.what();
+        return nullptr;
+    }
+}
+
 int32_t runimport(int argc, char** argv) {
     CLI::App app{"Writes a quodata.txt and a quorvex.ini from CSV exports of timestamped "
                  "readings.",
                  "quorvex-import"};
     app.set_version_flag("--version", "quorvex-import 1.0");
-    std::string kind = "interval";
+    std::string kind = "auto";
     std::string unit;
     std::string timecolumn = "1";
-    std::string valuecolumn = "2";
+    std::string datecolumn;
+    std::vector<std::string> valuecolumns;
+    std::vector<std::string> wheres;
+    std::string layout;
+    std::string label = "end";
+    std::string empty = "missing";
+    std::string channel;
     std::string tz;
+    std::string inputtz;
     std::string meter;
     std::string delimiter;
     std::string timeformat;
     std::string out;
     bool force = false;
     bool strict = false;
+    bool keepgoing = false;
+    bool dryrun = false;
     bool decimalcomma = false;
-    int64_t maxgap = IMPORTMAXGAPDEFAULT;
+    int64_t maxgap = 0;
     std::vector<std::string> files;
-    app.add_option("--kind", kind, "interval (energy per interval), counter or power")
-        ->check(CLI::IsMember({"interval", "counter", "power"}));
-    app.add_option("--unit", unit, "Wh or kWh (default) for energy, W (default) or kW for power")
+    app.add_option("--kind", kind,
+                   "auto (default: from the unit and the values), interval (energy per "
+                   "interval), counter or power")
+        ->check(CLI::IsMember({"auto", "interval", "counter", "power"}));
+    app.add_option("--unit", unit,
+                   "Wh, kWh, W or kW (default: from the value column's header, else kWh for "
+                   "energy, W for power)")
         ->check(CLI::IsMember({"Wh", "kWh", "W", "kW"}));
     app.add_option("--time", timecolumn, "time column: header name or 1-based number");
-    app.add_option("--value", valuecolumn, "value column: header name or 1-based number");
-    app.add_option("--tz", tz, "time zone of times without an offset (default: the system's)");
+    app.add_option("--date", datecolumn, "date column, joined with --time's time of day");
+    app.add_option("--value", valuecolumns,
+                   "value column: header name or 1-based number; repeated: summed per row");
+    app.add_option("--where", wheres,
+                   "COLUMN=PATTERN: only rows whose column matches ('*' any characters); "
+                   "repeatable, all must match");
+    app.add_option("--layout", layout, "wide: one row per day of 24, 48, 96 or 288 values")
+        ->check(CLI::IsMember({"wide", "long"}));
+    app.add_option("--label", label, "a time labels its interval's start or end (default)")
+        ->check(CLI::IsMember({"start", "end"}));
+    app.add_option("--empty", empty, "an empty value is zero or missing (default)")
+        ->check(CLI::IsMember({"zero", "missing"}));
+    app.add_option("--channel", channel, "NEM12: the channel (NMI suffix) to read, such as E1");
+    app.add_option("--tz", tz,
+                   "time zone whose standard time makes the log's days (default: the "
+                   "system's)");
+    app.add_option("--input-tz", inputtz,
+                   "time zone of times written without an offset (default: --tz)");
     app.add_option("--meter", meter, "a date,reading CSV of meter readings to name in the ini");
     app.add_flag("--force", force, "replace an existing quodata.txt and quorvex.ini");
     app.add_flag("--strict", strict, "stop at the first bad row");
+    app.add_flag("--keep-going", keepgoing, "write even when more than 1% of the rows are bad");
+    app.add_flag("--dry-run", dryrun, "read and report, write nothing");
     app.add_option("--delimiter", delimiter, "comma, semicolon or tab (default: detected)")
         ->check(CLI::IsMember({"comma", "semicolon", "tab", ",", ";"}));
     app.add_flag("--decimal-comma", decimalcomma, "values use a decimal comma");
     app.add_option("--time-format", timeformat,
-                   "a date::parse format of the times (default ISO 8601)");
-    app.add_option("--max-gap", maxgap, "minutes without data that make a gap (default 30)")
+                   "a date::parse format of the times (default: detected)");
+    app.add_option("--max-gap", maxgap,
+                   "minutes without data that make a gap (default: 30, or twice the median "
+                   "step when longer)")
         ->check(CLI::Range(static_cast<int64_t>(1), MAXGAPMINUTES));
-    app.add_option("--out", out, "folder to write quodata.txt and quorvex.ini in")
-        ->required()
-        ->check(CLI::ExistingDirectory);
+    app.add_option("--out", out,
+                   "folder to write quodata.txt and quorvex.ini in (made when missing)")
+        ->required();
     app.add_option("FILE", files, "CSV files")->required();
     try {
         app.parse(argc, argv);
@@ -255,23 +325,47 @@ int32_t runimport(int argc, char** argv) {
     }
 
     importsettings settings;
-    settings.kind = kind == "counter" ? IMPORTKIND_COUNTER
-                    : kind == "power" ? IMPORTKIND_POWER
-                                      : IMPORTKIND_INTERVAL;
-    if (unit.empty()) {
-        unit = settings.kind == IMPORTKIND_POWER ? "W" : "kWh";
-    }
-    const bool powerunit = unit == "W" || unit == "kW";
-    if (powerunit != (settings.kind == IMPORTKIND_POWER)) {
+    settings.kind = kind == "counter"    ? IMPORTKIND_COUNTER
+                    : kind == "power"    ? IMPORTKIND_POWER
+                    : kind == "interval" ? IMPORTKIND_INTERVAL
+                                         : IMPORTKIND_AUTO;
+    if (!unit.empty() && settings.kind != IMPORTKIND_AUTO &&
+        (unit == "W" || unit == "kW") != (settings.kind == IMPORTKIND_POWER)) {
         return fail(EXITUSAGE, "--unit " + unit + " does not fit --kind " + kind);
     }
-    settings.scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
-    if (!columnok(timecolumn) || !columnok(valuecolumn)) {
+    settings.unit = unit;
+    if (valuecolumns.empty()) {
+        valuecolumns.push_back("2");
+    }
+    if (valuecolumns.size() > static_cast<size_t>(IMPORTMAXVALUES) ||
+        wheres.size() > static_cast<size_t>(IMPORTMAXWHERE)) {
+        return fail(EXITUSAGE, "at most " + std::to_string(IMPORTMAXVALUES) + " --value and " +
+                                   std::to_string(IMPORTMAXWHERE) + " --where");
+    }
+    bool columns = columnok(timecolumn) && (datecolumn.empty() || columnok(datecolumn));
+    for (const std::string& column : valuecolumns) {
+        columns = columns && columnok(column);
+    }
+    if (!columns) {
         return fail(EXITUSAGE, "a column is a header name or a number from 1 to " +
                                    std::to_string(IMPORTMAXFIELDS));
     }
     settings.timecolumn = timecolumn;
-    settings.valuecolumn = valuecolumn;
+    settings.datecolumn = datecolumn;
+    settings.values = static_cast<int32_t>(valuecolumns.size());
+    for (size_t i = 0; i < valuecolumns.size(); ++i) {
+        settings.valuecolumns[i] = valuecolumns[i];
+    }
+    settings.wherecount = static_cast<int32_t>(wheres.size());
+    for (size_t i = 0; i < wheres.size(); ++i) {
+        if (!whereok(wheres[i], &settings.wheres[i])) {
+            return fail(EXITUSAGE, "--where " + wheres[i] + ": give COLUMN=PATTERN");
+        }
+    }
+    settings.layout = layout == "wide" ? LAYOUT_WIDE : layout == "long" ? LAYOUT_LONG : LAYOUT_AUTO;
+    settings.labelstart = label == "start" ? 1 : 0;
+    settings.emptyzero = empty == "zero" ? 1 : 0;
+    settings.channel = channel;
     settings.delimiter = delimiter == "semicolon" || delimiter == ";" ? ';'
                          : delimiter == "tab"                         ? '\t'
                          : delimiter.empty()                          ? 0
@@ -280,21 +374,38 @@ int32_t runimport(int argc, char** argv) {
     settings.timeformat = timeformat;
     settings.maxgap = maxgap * 60;
     settings.strict = strict ? 1 : 0;
-    try {
-        settings.zone = tz.empty() ? date::current_zone() : date::locate_zone(tz);
-    } catch (const std::exception& error) {
-        if (!tz.empty()) {
-            return fail(EXITUSAGE, "unknown time zone " + tz + ": " + error.what());
+    settings.keepgoing = keepgoing ? 1 : 0;
+    std::string zoneerror;
+    if (!tz.empty()) {
+        settings.zone = zonenamed(tz, &zoneerror);
+        if (settings.zone == nullptr) {
+            return fail(EXITUSAGE, zoneerror);
         }
-        settings.zone = nullptr; // UTC
+    } else {
+        try {
+            settings.zone = date::current_zone();
+        } catch (const std::exception&) {
+            settings.zone = nullptr; // UTC
+        }
+    }
+    settings.inputzone = settings.zone;
+    if (!inputtz.empty()) {
+        settings.inputzone = zonenamed(inputtz, &zoneerror);
+        if (settings.inputzone == nullptr) {
+            return fail(EXITUSAGE, zoneerror);
+        }
     }
 
     std::error_code error;
     for (const char* name : {LOGNAME, ININAME}) {
-        if (!force && std::filesystem::exists(std::filesystem::path(out) / name, error)) {
+        if (!dryrun && !force &&
+            std::filesystem::exists(std::filesystem::path(out) / name, error)) {
             return fail(EXITDATA, (std::filesystem::path(out) / name).string() +
                                       " exists; --force replaces it");
         }
+    }
+    if (std::filesystem::exists(out, error) && !std::filesystem::is_directory(out, error)) {
+        return fail(EXITUSAGE, "--out " + out + " is not a folder");
     }
     std::string meterpath;
     if (!meter.empty()) {
@@ -313,7 +424,7 @@ int32_t runimport(int argc, char** argv) {
     for (const std::string& path : files) {
         struct stat info {};
         if (stat(path.c_str(), &info) == 0) {
-            importprogress.total += static_cast<int64_t>(info.st_size);
+            importprogress.total += 2 * static_cast<int64_t>(info.st_size);
         }
     }
     importprogress.shown = isatty(STDERR_FILENO) != 0 && importprogress.total > PROGRESSBYTES;
@@ -335,15 +446,40 @@ int32_t runimport(int argc, char** argv) {
     }
     int64_t first = 0;
     int64_t last = 0;
-    if (!writtenspan(run->total, &first, &last)) {
+    const bool any = writtenspan(run->total, &first, &last);
+    const std::string zonename = settings.zone != nullptr ? settings.zone->name() : "UTC";
+    const std::string inputname =
+        settings.inputzone != nullptr ? settings.inputzone->name() : "UTC";
+    const summary totals = summarize(*run, any, first, last);
+    std::fputs(summarytext(*run, totals, inputname, zonename, any, first, last).c_str(), stderr);
+    if (!any) {
         if (run->rows == 0) {
             return fail(EXITDATA, "no data to write; nothing written");
         }
         return fail(EXITDATA, "no data to write from " + std::to_string(run->rows) +
                                   " rows: rows farther apart than --max-gap (" +
-                                  std::to_string(maxgap) +
+                                  std::to_string(run->report.maxgap / 60) +
                                   " minutes) have gaps between them, and a longer --max-gap "
                                   "joins them; nothing written");
+    }
+    if (run->badrows * 100 > run->datarows && !keepgoing) {
+        return fail(EXITDATA, std::to_string(run->badrows) + " of " +
+                                  std::to_string(run->datarows) +
+                                  " data rows are bad, more than 1%: the options may not fit the "
+                                  "file (see the rows above); --keep-going writes the rest; "
+                                  "nothing written");
+    }
+    if (totals.largest > IMPORTMAXQUARTER) {
+        return fail(EXITDATA, implausibletext(*run, totals) + "; nothing written");
+    }
+    if (dryrun) {
+        std::printf("quorvex-import: %" PRId64 " days read; nothing written (--dry-run)\n",
+                    last - first + 1);
+        return 0;
+    }
+    std::filesystem::create_directories(out, error);
+    if (error) {
+        return fail(EXITDATA, "cannot make the folder " + out + ": " + error.message());
     }
     const int32_t status = writefiles(out, logtext(run->total, first, last), initext(meterpath));
     if (status == 0) {

@@ -142,7 +142,9 @@ int32_t parseformattedtime(const std::string& format, std::string_view text, sta
     return TIME_OK;
 }
 
-int32_t stamptoutc(zonecache* cache, const stamp& time, int64_t previous, int64_t* utc) {
+int32_t stamptoutc(zonecache* cache, const stamp& time, int32_t later, int64_t* utc,
+                   int32_t* ambiguous) {
+    *ambiguous = 0;
     if (time.hasoffset != 0 || cache->zone == nullptr) {
         *utc = time.local - time.offset;
         return TIME_OK;
@@ -161,8 +163,11 @@ int32_t stamptoutc(zonecache* cache, const stamp& time, int64_t previous, int64_
     }
     const int64_t earlier = time.local - info.first.offset.count();
     int64_t chosen = earlier;
-    if (info.result == date::local_info::ambiguous && earlier <= previous) {
-        chosen = time.local - info.second.offset.count();
+    if (info.result == date::local_info::ambiguous) {
+        *ambiguous = 1;
+        if (later != 0) {
+            chosen = time.local - info.second.offset.count();
+        }
     }
     lookup(cache, chosen);
     *utc = chosen;

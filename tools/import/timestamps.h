@@ -38,9 +38,10 @@ int32_t parseisotime(std::string_view text, stamp* out);
 int32_t parseformattedtime(const std::string& format, std::string_view text, stamp* out);
 
 // UTC seconds of a stamp: its own offset when it has one, else the zone's wall clock. A wall
-// time the autumn change repeats is the earlier instant unless that is not after `previous`
-// (the rows went back an hour), then the later one.
-int32_t stamptoutc(zonecache* cache, const stamp& time, int64_t previous, int64_t* utc);
+// time the autumn change repeats is its earlier instant, or with later 1 its later one; then
+// *ambiguous is 1.
+int32_t stamptoutc(zonecache* cache, const stamp& time, int32_t later, int64_t* utc,
+                   int32_t* ambiguous);
 
 // The zone's standard-time offset (daylight saving taken off) at a UTC instant.
 int64_t standardoffset(zonecache* cache, int64_t utc);

@@ -1,51 +1,36 @@
 // quorvex-play: plays one WAVE file through the system's own sound path (the device as the
-// shell brings it up, soundlock, a sound thread mixing every 20 ms, the main loop's small
-// mixing steps, startsound) until it has ended and everything mixed has been played out.
+// shell brings it up, soundlock, the shell's sound thread and main-loop mixing steps,
+// startsound) until it has ended and everything mixed has been played out. SIGINT and SIGTERM
+// end it at once, with the output closed properly and the status 128 + the signal.
 #include "base/shellstate.h"
 #include "playargs.h"
+#include "refusal.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
+#include "sound/soundguard.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
 std::atomic<int32_t> stopthread{0};
 
-// The shell's sound thread: every 20 ms a mixing step under soundlock, skipped when the wait
-// runs out.
 void playthread(void*) {
     while (stopthread.load() == 0) {
-        if (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_OBJECT0) {
-            mixsound(8192);
-            sysreleasemutex(soundlock);
-        }
-        syssleep(20);
+        soundthreadstep();
     }
-}
-
-// One pass of the main loop's sound work: a small mixing step, then the streams.
-void mainloopstep() {
-    if (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_OBJECT0) {
-        mixsound(256);
-        sysreleasemutex(soundlock);
-    }
-    servicestreams();
 }
 
 int32_t voicesplaying() {
-    int32_t count = 0;
-    if (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_OBJECT0) {
-        count = voicecount;
-        sysreleasemutex(soundlock);
-        return count;
+    if (takesoundlock() == 0) {
+        return 1; // not known: go on waiting
     }
-    return 1; // not known: go on waiting
+    const int32_t count = voicecount;
+    releasesoundlock();
+    return count;
 }
 
 int32_t passivewindow(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
@@ -71,28 +56,68 @@ int32_t choosemachine() {
     return syssetplatform(setup) == 0 ? 1 : 0;
 }
 
-// Reads the file once before playing, so that a refusal gets a message.
-int32_t checkfile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "quorvex-play: cannot open %s: %s\n", path, std::strerror(errno));
-        return 0;
+// Reads the file once before playing, so that a refusal says what is wrong. The clip (freed
+// by the caller) is kept for the checks that need the device's rate.
+soundclip* checkfile(const char* path, wavereport* report) {
+    *report = wavereport{};
+    std::FILE* file = openwavefile(path, &report->reason);
+    soundclip* clip = nullptr;
+    if (file != nullptr) {
+        clip = readwavefile(file, report);
+        std::fclose(file);
     }
-    soundclip* clip = readwavefile(file);
-    std::fclose(file);
     if (clip == nullptr) {
-        std::fprintf(stderr,
-                     "quorvex-play: %s is not a sound this system plays (a RIFF WAVE file of mono "
-                     "PCM, 8 or 16 bits, fewer than 2097152 samples)\n",
-                     path);
-        return 0;
+        std::array<char, 256> text{};
+        describerefusal(*report, text);
+        std::fprintf(stderr, "quorvex-play: %s: %s\n", path, text.data());
     }
-    std::free(clip);
-    return 1;
+    return clip;
 }
 
 double secondssince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The status for a quit signal: 128 + its number, as a shell reports a process it ended.
+int32_t signalstatus() {
+    return 128 + sysquitsignal();
+}
+
+// Waits until the voices have ended, fading a looping one after its time; false when a quit
+// signal came.
+bool playvoices(const playargs& args, const float* pos) {
+    const auto start = std::chrono::steady_clock::now();
+    bool stopping = false;
+    while (voicesplaying() != 0) {
+        if (sysquitsignal() != 0) {
+            return false;
+        }
+        pumpsound();
+        if (!stopping && args.loopseconds > 0 && secondssince(start) >= args.loopseconds) {
+            controlsound(pos, SOUND_STOP);
+            stopping = true;
+        }
+        syssleep(5);
+    }
+    return true;
+}
+
+// Everything mixed is queued at most one ring ahead of the play cursor: play a ring and a
+// little more before the device goes.
+void playout() {
+    uint32_t last = 0;
+    dsgetcurrentposition(mixbuffer, &last, nullptr);
+    uint32_t played = 0;
+    while (played < MIXBUFFER_BYTES + 4096 && sysquitsignal() == 0) {
+        pumpsound();
+        syssleep(5);
+        uint32_t now = last;
+        if (dsgetcurrentposition(mixbuffer, &now, nullptr) != DS_OK) {
+            break;
+        }
+        played += (now - last) & MIXBUFFER_MASK;
+        last = now;
+    }
 }
 
 } // namespace
@@ -108,8 +133,26 @@ int main(int argc, char** argv) {
         std::printf("%s\n", PLAY_USAGE);
         return 0;
     }
-    if (checkfile(args.file) == 0 || choosemachine() == 0) {
+    // Before the output opens: the output's library then leaves the two signals to us.
+    syswatchquitsignals();
+    wavereport report{};
+    soundclip* checked = checkfile(args.file, &report);
+    if (checked == nullptr || choosemachine() == 0) {
+        std::free(checked);
         return 1;
+    }
+    if (args.loopseconds > 0 && checked->loopstart == SOUNDCLIP_NOLOOP) {
+        if (report.loopfield != 0) {
+            std::fprintf(stderr,
+                         "quorvex-play: note: %s: loop start %d is not within its %d samples; "
+                         "it plays once\n",
+                         args.file, report.loopstart, checked->length);
+        } else {
+            std::fprintf(stderr,
+                         "quorvex-play: note: %s has no loop start (a 20-byte format chunk "
+                         "carries one); it plays once\n",
+                         args.file);
+        }
     }
     cpufeatures = detectcpu();
     const windowclass cls{0, passivewindow, nullptr, IDI_APPLICATION, IDC_ARROW, "quorvex-play"};
@@ -119,49 +162,42 @@ int main(int argc, char** argv) {
     dsdevice* probe = nullptr;
     if (mainwindow == nullptr || dscreate(nullptr, &probe) != DS_OK) {
         std::fprintf(stderr, "quorvex-play: the sound output cannot be opened\n");
+        std::free(checked);
         return 1;
     }
     dsreleasedevice(probe);
     if (initdirectsound() != 0) {
         std::fprintf(stderr, "quorvex-play: the mixing buffer cannot be made\n");
         uninitdirectsound();
+        std::free(checked);
         return 1;
+    }
+    // The step needs the device's rate.
+    const bool still = soundstep(checked, args.freq) == 0;
+    std::free(checked);
+    int32_t status = 0;
+    if (still) {
+        describestill(report, args.freq, error);
+        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file, error.data());
+        status = 1;
     }
     soundlock = syscreatemutex();
     systhread thread = sysstartthread(playthread, nullptr);
 
-    // Listener at the origin facing +z with +y up: its right ear points along +x.
-    setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-    const uint32_t flags = (args.placed != 0 ? sndpositioned : 0u) |
-                           (args.loopseconds > 0 ? sndloop : 0u) |
-                           (args.lowpass != 0 ? sndlowpass : 0u);
-    const float* pos = args.placed != 0 ? args.at.data() : nullptr;
-    startsound(args.file, args.volume, args.freq, pos, flags);
-
-    const auto start = std::chrono::steady_clock::now();
-    bool stopping = false;
-    while (voicesplaying() != 0) {
-        mainloopstep();
-        if (!stopping && args.loopseconds > 0 && secondssince(start) >= args.loopseconds) {
-            controlsound(pos, SOUND_STOP);
-            stopping = true;
+    if (status == 0) {
+        // Listener at the origin facing +z with +y up: its right ear points along +x.
+        setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+        const uint32_t flags = (args.placed != 0 ? sndpositioned : 0u) |
+                               (args.loopseconds > 0 ? sndloop : 0u) |
+                               (args.lowpass != 0 ? sndlowpass : 0u);
+        const float* pos = args.placed != 0 ? args.at.data() : nullptr;
+        startsound(args.file, args.volume, args.freq, pos, flags);
+        if (playvoices(args, pos)) {
+            playout();
         }
-        syssleep(5);
-    }
-    // Everything mixed is queued at most one ring ahead of the play cursor: play a ring and a
-    // little more before the device goes.
-    uint32_t last = 0;
-    dsgetcurrentposition(mixbuffer, &last, nullptr);
-    uint32_t played = 0;
-    while (played < MIXBUFFER_BYTES + 4096) {
-        mainloopstep();
-        syssleep(5);
-        uint32_t now = last;
-        if (dsgetcurrentposition(mixbuffer, &now, nullptr) != DS_OK) {
-            break;
+        if (sysquitsignal() != 0) {
+            status = signalstatus();
         }
-        played += (now - last) & MIXBUFFER_MASK;
-        last = now;
     }
 
     stopthread.store(1);
@@ -171,5 +207,5 @@ int main(int argc, char** argv) {
     soundlock = nullptr;
     destroywindow(mainwindow);
     mainwindow = nullptr;
-    return 0;
+    return status;
 }

@@ -17,6 +17,8 @@ void fillblock(void* userdata, Uint8* stream, int length) {
 }
 
 int32_t opensdl(dsdevicestate* device) {
+    // SIGINT and SIGTERM stay the program's own (syswatchquitsignals), as for the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         lastfailure = SDL_GetError();
         return DSERR_NODRIVER;
