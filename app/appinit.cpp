@@ -6,6 +6,7 @@
 #include "app/daytable.h"
 #include "app/follow.h"
 #include "app/loadlog.h"
+#include "app/viewoptions.h"
 #include "input/acquire.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
@@ -58,6 +59,11 @@ int32_t appinit(int32_t argc, char** argv) {
     dispheight = 480;
     dispbits = 32;
     dispfullscreen = 0;
+    dispzoom = DISPZOOM_AUTO;
+    const int32_t options = takeviewoptions(&argc, argv);
+    if (options != 0) {
+        return options;
+    }
     computepalette();
     viewmode = viewgraph;
     scrolltop = 0;

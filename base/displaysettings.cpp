@@ -6,3 +6,4 @@ int32_t dispwidth = 640;
 int32_t dispheight = 480;
 int32_t dispbits = 8;
 int32_t dispfullscreen = 1;
+int32_t dispzoom = 1;

@@ -10,3 +10,8 @@ extern int32_t dispwidth;      // width of the application's frame in pixels
 extern int32_t dispheight;     // height in pixels
 extern int32_t dispbits;       // bits per pixel of the application's frame
 extern int32_t dispfullscreen; // 1: full screen; 0: a window on the desktop
+// Each frame pixel shown as an N x N block on the real display (windowed: the window is N
+// times the frame; full screen scales by the largest whole number that fits anyway), 1 to 8;
+// DISPZOOM_AUTO: the largest N whose window fits in 90% of the screen's width and height.
+extern int32_t dispzoom;
+constexpr int32_t DISPZOOM_AUTO = 0;

@@ -28,5 +28,8 @@ extern uint32_t cpufeatures;
 
 constexpr uint32_t CPU_MMX = 0x00800000;
 constexpr uint32_t CPU_MMXEXT = 0x00400000;
+// Exit status of every way the program ends because something failed (no window, no display,
+// a device that cannot be brought up, the sound device that cannot run, the emergency exit).
+constexpr int32_t EXIT_STARTFAILED = 1;
 // The longest wait on soundlock, in milliseconds.
 constexpr uint32_t SOUNDLOCK_WAITMS = 20;

@@ -1,6 +1,7 @@
 // The application shell: the process entry, the main loop's message pump, the sound thread,
 // the close request, the emergency exit and the processor feature word.
 #pragma once
+#include "base/shellstate.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -12,7 +13,9 @@ constexpr int32_t MAXARGS = 64;
 // The process entry. instance is the platform's process instance; previnstance is unused;
 // commandline is the command line without the program name, cut up in place; showcommand is
 // the SW_ command for the window. Returns the exit status: the quit message's code, -1 when
-// appinit refused the start, 0 after a start-up failure.
+// appinit refused the start, 0 when it had nothing more to do (APPINIT_DONE), and
+// EXIT_STARTFAILED when no window could be made or a device could not be brought up.
+// SIGINT and SIGTERM close the window as its close button does.
 int32_t winmain(instancehandle instance, instancehandle previnstance, char* commandline,
                 int32_t showcommand);
 
@@ -25,7 +28,7 @@ void pumpmessages();
 // Posts WM_CLOSE to the main window; the window procedure tears the system down.
 void requestclose();
 // Releases everything, shows text (if not null) under "fatal error!" and ends the process
-// with status 0.
+// with status EXIT_STARTFAILED.
 [[noreturn]] void fatalexit(const char* text);
 // Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
 uint32_t detectcpu();

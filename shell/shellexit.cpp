@@ -17,5 +17,5 @@ void fatalexit(const char* text) {
         messagebox(mainwindow, text, "fatal error!", MB_OK);
     }
     teardowndevices();
-    sysexitprocess(0);
+    sysexitprocess(EXIT_STARTFAILED);
 }

@@ -61,6 +61,27 @@ windowhandle makewindow() {
     return createwindow(0, apptitle, apptitle, windowstyle, x, y, width, height, appinstance);
 }
 
+// The zoom of the real display: dispzoom, or for DISPZOOM_AUTO the largest that lets the
+// window, frame times zoom plus borders, fit in 90% of the machine's screen.
+void choosezoom() {
+    if (dispzoom != DISPZOOM_AUTO) {
+        winsetzoom(dispzoom);
+        return;
+    }
+    winsetzoom(1);
+    int32_t screenwidth = 0;
+    int32_t screenheight = 0;
+    machinescreensize(&screenwidth, &screenheight);
+    const int64_t roomwidth = int64_t{screenwidth} * 9 / 10;
+    const int64_t roomheight = int64_t{screenheight} * 9 / 10;
+    int32_t zoom = 1;
+    while (zoom < WIN_MAXZOOM && int64_t{dispwidth} * (zoom + 1) + borderwidth <= roomwidth &&
+           int64_t{dispheight} * (zoom + 1) + borderheight <= roomheight) {
+        zoom++;
+    }
+    winsetzoom(zoom);
+}
+
 void runmainloop() {
     pumpmessages();
     while (quitstate.load() == 0) {
@@ -84,22 +105,28 @@ int32_t winmain(instancehandle instance, instancehandle, char* commandline, int3
     keyheld.fill(0);
     keyhit.fill(0);
     const int32_t argc = splitcommandline(commandline, arguments);
-    if (appinit(argc, arguments.data()) < 0) {
+    const int32_t started = appinit(argc, arguments.data());
+    if (started < 0) {
         return -1;
     }
+    if (started == APPINIT_DONE) {
+        return 0;
+    }
+    syswatchquitsignals();
 
     registerclass();
     choosestyle();
+    choosezoom();
     mainwindow = makewindow();
     if (!mainwindow) {
         unregisterwindowclass(apptitle, appinstance);
-        return 0;
+        return EXIT_STARTFAILED;
     }
     showwindow(mainwindow, entryshowcommand);
     if (!bringupdevices()) {
         destroywindow(mainwindow);
         mainwindow = nullptr;
-        return 0;
+        return EXIT_STARTFAILED;
     }
     updatewindow(mainwindow);
     soundlock = syscreatemutex();

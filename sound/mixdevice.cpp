@@ -23,10 +23,10 @@ int32_t mastervolume = 100;
 
 namespace {
 
-// The device cannot run: the user is told, and the process ends.
+// The device cannot run: the user is told, and the process ends as a failure.
 [[noreturn]] void soundfailure(const char* text) {
     messagebox(mainwindow, text, "ERROR", MB_OK);
-    std::exit(0);
+    std::exit(EXIT_STARTFAILED);
 }
 
 } // namespace

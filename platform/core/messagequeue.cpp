@@ -1,6 +1,8 @@
 // The message queue: posting, the quit request, taking messages (posted, quit, machine events,
-// paints), translation of key-downs into characters, dispatch, sending and waiting.
+// paints; a quit signal becomes WM_CLOSE), translation of key-downs into characters, dispatch,
+// sending and waiting.
 #include "platform/core/internal/machine.h"
+#include "platform/kernel/syskernel.h"
 
 namespace {
 
@@ -11,6 +13,7 @@ int32_t queuehead = 0;
 int32_t queuecount = 0;
 int32_t quitpending = 0;
 int32_t quitcode = 0;
+int32_t quitsignalseen = 0;
 
 windowmessage& queueslot(int32_t i) {
     return queue[static_cast<std::size_t>((queuehead + i) % queuesize)];
@@ -73,6 +76,20 @@ int32_t pushfront(const windowmessage& msg) {
     return 1;
 }
 
+// A quit signal (SIGINT, SIGTERM, once syswatchquitsignals watches them) closes every window
+// once, as their close buttons would.
+void takequitsignal() {
+    if (quitsignalseen || sysquitsignal() == 0) {
+        return;
+    }
+    quitsignalseen = 1;
+    for (platformwindow& w : winwindowtable) {
+        if (w.inuse && !w.destroying) {
+            postmessage(&w, WM_CLOSE, 0, 0);
+        }
+    }
+}
+
 } // namespace
 
 void winresetqueue() {
@@ -123,6 +140,7 @@ int32_t peekmessage(windowmessage* out, windowhandle window, uint32_t flags) {
     if (!out) {
         return 0;
     }
+    takequitsignal();
     for (;;) {
         if (takeposted(out, window, flags)) {
             return 1;
@@ -173,7 +191,8 @@ int32_t sendmessage(windowhandle window, uint32_t message, uint32_t wparam, int3
 }
 
 void waitmessage() {
-    if (queuecount > 0 || quitpending || winactivemachine().hasevent()) {
+    if (queuecount > 0 || quitpending || (sysquitsignal() != 0 && !quitsignalseen) ||
+        winactivemachine().hasevent()) {
         return;
     }
     for (const platformwindow& w : winwindowtable) {

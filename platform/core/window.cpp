@@ -8,6 +8,7 @@
 
 std::array<platformwindow, WIN_MAXWINDOWS> winwindowtable{};
 windowhandle winforeground = nullptr;
+int32_t winzoomfactor = 1;
 
 namespace {
 
@@ -385,6 +386,14 @@ int32_t getsystemmetrics(int32_t index) {
         machinescreensize(&w, &h);
     }
     return index == SM_CXSCREEN ? w : h;
+}
+
+void winsetzoom(int32_t zoom) {
+    winzoomfactor = zoom < 1 ? 1 : zoom > WIN_MAXZOOM ? WIN_MAXZOOM : zoom;
+}
+
+int32_t winzoom() {
+    return winzoomfactor;
 }
 
 void machinescreensize(int32_t* width, int32_t* height) {

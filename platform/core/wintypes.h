@@ -70,6 +70,15 @@ int32_t isiconic(windowhandle window);
 void machinescreensize(int32_t* width, int32_t* height);
 // Relative mouse mode for an exclusive mouse: the cursor is hidden and held in the window.
 void setrelativemouse(int32_t on);
+// Zoom of the real display: each window pixel is shown as a zoom x zoom block, and the
+// machine's screen, window places and sizes and the mouse are counted in window pixels (the
+// real ones divided by zoom). 1 to WIN_MAXZOOM, others are held to that range; 1 at start.
+// Set it before the first window is made and before the screen size is first asked. Full
+// screen shows the picture at the largest whole scale that fits, whatever the zoom. The
+// headless machine has no real pixels and ignores it.
+constexpr int32_t WIN_MAXZOOM = 8;
+void winsetzoom(int32_t zoom);
+int32_t winzoom();
 
 // Messages.
 constexpr uint32_t WM_DESTROY = 0x0002;
@@ -241,7 +250,8 @@ void postquitmessage(int32_t code);
 // posted messages, the quit message, machine events (turned into messages one at a time;
 // sent messages such as WM_SIZE and WM_ACTIVATE reach their procedure during this call), then
 // WM_PAINT for an invalid window. flags PM_REMOVE removes it. 1 when a message was taken,
-// else 0.
+// else 0. The first call after a quit signal (sysquitsignal, syskernel.h) posts WM_CLOSE to
+// every window first, as their close buttons would.
 int32_t peekmessage(windowmessage* out, windowhandle window, uint32_t flags);
 // For WM_KEYDOWN / WM_SYSKEYDOWN that produced a character, places WM_CHAR / WM_SYSCHAR (same
 // window and lParam, wParam the character) at the head of the queue, so that it is the next
@@ -252,9 +262,10 @@ int32_t translatemessage(const windowmessage* msg);
 int32_t dispatchmessage(const windowmessage* msg);
 // Calls the window's procedure at once. Its result, or 0 for an unknown window.
 int32_t sendmessage(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam);
-// Waits until a message can be taken: returns at once when one can; else the SDL machine
-// sleeps until a machine event arrives, and the headless machine releases the next part of its
-// script (see the wait markers of platform/core/testing/coretesting.h).
+// Waits until a message can be taken: returns at once when one can or a quit signal came;
+// else the SDL machine sleeps until a machine event or a quit signal arrives, and the headless
+// machine releases the next part of its script (see the wait markers of
+// platform/core/testing/coretesting.h).
 void waitmessage();
 // Default handling: WM_CLOSE destroys the window; Alt+F4 as WM_SYSKEYDOWN sends WM_SYSCOMMAND
 // SC_CLOSE, which sends WM_CLOSE; WM_PAINT and WM_NCPAINT validate; everything else 0.

@@ -65,6 +65,7 @@ TEST(AppInit, SetsTheDisplayAndLoadsOneDay) {
     EXPECT_EQ(dispheight, 480);
     EXPECT_EQ(dispbits, 32);
     EXPECT_EQ(dispfullscreen, 0);
+    EXPECT_EQ(dispzoom, DISPZOOM_AUTO);
     EXPECT_EQ(daycount, 1);
     EXPECT_EQ(curday, 0);
     EXPECT_EQ(viewmode, viewgraph);

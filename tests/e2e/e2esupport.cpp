@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -21,7 +22,13 @@ pid_t startprogram(const std::string& program, const std::vector<std::string>& a
                    const std::string& folder, const std::vector<std::string>& extra) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, "QUORVEX_", 8) != 0) {
+        const std::string_view name(*entry, std::strcspn(*entry, "="));
+        bool replaced = false;
+        for (const std::string& setting : extra) {
+            replaced =
+                replaced || setting.compare(0, name.size() + 1, std::string(name) + "=") == 0;
+        }
+        if (name.substr(0, 8) != "QUORVEX_" && !replaced) {
             environment.emplace_back(*entry);
         }
     }

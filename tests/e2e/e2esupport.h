@@ -14,8 +14,8 @@ struct e2epicture {
 };
 
 // Starts program with arguments in folder, its environment that of this process without any
-// QUORVEX_ setting, plus extra ("NAME=value" entries); what it prints goes to viewer.log in
-// folder. Returns the child's pid, or -1.
+// QUORVEX_ setting, plus extra ("NAME=value" entries, which replace the process's own); what it
+// prints goes to viewer.log in folder. Returns the child's pid, or -1.
 pid_t startprogram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& folder, const std::vector<std::string>& extra);
 // Waits up to ms milliseconds for the child to end. 1 with its exit status in *status

@@ -3,13 +3,17 @@
 // and after each key sequence the window's screenshot (ImageMagick's import) must show the
 // picture quorvex-snapshot renders for the same day, quarter hour and view, as the emulated
 // desktop of 32, 16 or 8 bits shows it. Escape must end the program with status 0; without a
-// data file it shows its message box and ends with status 255 after the box's OK.
+// data file it shows its message box and ends with status 255 after the box's OK; SIGTERM
+// ends it with 0, and a display without a server with 1 at once. The ViewerZoomed tests run on
+// a 1600 x 1200 screen: the window at --zoom 2 and with --compact shows the snapshot's pixels
+// as blocks, and a re-size gives the frame the client size divided by the zoom.
 //
 // Usage: e2e_viewertest QUORVEX QUORVEX-SNAPSHOT [gtest options]
 // Screenshots are kept in the working folder as e2e-BITS-STEP.png for a look.
 #include "tests/e2e/e2esupport.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -353,6 +357,161 @@ TEST(ViewerOnScreen, WithoutDataFileTheBoxIsShownAndOkEndsWith255) {
     ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after OK";
     run.child = -1;
     EXPECT_EQ(status, 255);
+}
+
+TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    ASSERT_FALSE(findwindow(TITLE, run.child).empty()) << "no window titled " << TITLE;
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after SIGTERM";
+    run.child = -1;
+    EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
+}
+
+TEST(ViewerOnScreen, DisplayWithoutAServerEndsAtOnceWithOne) {
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    std::vector<std::string> environment = viewerenvironment(32);
+    environment.emplace_back("DISPLAY=:4321");
+    run.child = startprogram(viewerpath, {}, run.folder, environment);
+    ASSERT_GT(run.child, 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without display";
+    run.child = -1;
+    EXPECT_EQ(status, 1);
+    const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+    EXPECT_NE(said.find("cannot open the display :4321"), std::string::npos) << said;
+}
+
+// The picture each real pixel of a window of width x height shows: the top-left corner of
+// picture, frame x frameh, with every pixel as a zoom x zoom block; black beyond it.
+e2epicture zoomed(const e2epicture& picture, int32_t framew, int32_t frameh, int32_t zoom,
+                  int32_t width, int32_t height) {
+    e2epicture out;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int32_t y = 0; y < height && y < frameh * zoom; ++y) {
+        for (int32_t x = 0; x < width && x < framew * zoom; ++x) {
+            out.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                       static_cast<size_t>(x)] =
+                picture.pixels[static_cast<size_t>(y / zoom) * static_cast<size_t>(picture.width) +
+                               static_cast<size_t>(x / zoom)];
+        }
+    }
+    return out;
+}
+
+// Waits until the viewer's window shows expected exactly. The pixels unlike it, a few
+// described in *first; *window is the window's X id.
+int32_t waitforpicture(pid_t child, const e2epicture& expected, const std::string& name,
+                       std::string* window, std::string* first) {
+    int32_t wrong = -1;
+    e2epicture shot;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(PICTUREWAITMS);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        *window = findwindow(TITLE, child);
+        if (window->empty() || !screenshot(*window, &shot)) {
+            *first = "no screenshot";
+            wrong = -1;
+            continue;
+        }
+        wrong = wrongpixels(shot, expected, 32, first);
+    } while (wrong != 0 && std::chrono::steady_clock::now() < end);
+    savepng(shot, name + ".png");
+    if (wrong != 0) {
+        savepng(expected, name + "-expected.png");
+    }
+    return wrong;
+}
+
+// The viewer with arguments on the larger screen of this suite (tools/xvfb-run-test with
+// XVFB_SCREEN, see CMakeLists.txt): each state's picture zoomed, then Escape ends it with 0.
+void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32_t frameh,
+                int32_t zoom, const std::vector<keystep>& steps, const std::string& name) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, arguments, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    std::string window;
+    for (size_t n = 0; n < steps.size(); ++n) {
+        SCOPED_TRACE("step " + std::to_string(n) + " [" + steps[n].keys + "]");
+        e2epicture picture;
+        ASSERT_EQ(snapshot(run.folder, steps[n].after, &picture), 1) << "no snapshot";
+        if (!steps[n].keys.empty()) {
+            ASSERT_EQ(typekeys(steps[n].keys), 1);
+        }
+        const e2epicture expected =
+            zoomed(picture, framew, frameh, zoom, framew * zoom, frameh * zoom);
+        std::string first;
+        ASSERT_EQ(
+            waitforpicture(run.child, expected, name + "-" + std::to_string(n), &window, &first), 0)
+            << "pixels unlike the snapshot:" << first << "\nviewer said:\n"
+            << runcommand("cat " + run.folder + "/viewer.log");
+        if (n == 0) {
+            ASSERT_EQ(focuswindow(window), 1) << "the window did not get the focus";
+        }
+    }
+    ASSERT_EQ(typekeys("Escape"), 1);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after Escape";
+    run.child = -1;
+    EXPECT_EQ(status, 0);
+}
+
+TEST(ViewerZoomed, ZoomTwoShowsTheSnapshotWithEveryPixelDoubled) {
+    showzoomed({"--zoom", "2"}, FRAMEWIDTH, FRAMEHEIGHT, 2,
+               {{"", {40, 47, 0}}, {"Down Return", {41, 47, 1}}}, "e2e-zoom2");
+}
+
+// 321 x 200 with auto zoom on the 1600 x 1200 screen: 4 x 321 + 8 fits in 1440, 5 x 321 + 8
+// does not. The image's markers end at the frame's right edge.
+TEST(ViewerZoomed, CompactShowsTheSnapshotsCornerAndAutoZoomFillsTheScreen) {
+    showzoomed({"--compact"}, 321, 200, 4, {{"", {40, 47, 0}}, {"Return", {40, 47, 1}}},
+               "e2e-compact");
+}
+
+// The user makes the zoom-2 window 1001 x 701: the frame becomes 500 x 350, its picture
+// doubled, and the odd last column and row stay black.
+TEST(ViewerZoomed, ResizedAtZoomTwoTheFrameIsTheClientHalved) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, {"--zoom", "2"}, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    e2epicture picture;
+    ASSERT_EQ(snapshot(run.folder, {40, 47, 0}, &picture), 1) << "no snapshot";
+    std::string window;
+    std::string first;
+    ASSERT_EQ(waitforpicture(run.child, zoomed(picture, FRAMEWIDTH, FRAMEHEIGHT, 2, 1280, 960),
+                             "e2e-resize-0", &window, &first),
+              0)
+        << first;
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + window + " 1001 701").c_str()), 0);
+    ASSERT_EQ(waitforpicture(run.child, zoomed(picture, 500, 350, 2, 1001, 701), "e2e-resize-1",
+                             &window, &first),
+              0)
+        << first;
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after SIGTERM";
+    run.child = -1;
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -17,8 +17,11 @@
 #include "video/video.h"
 
 #include <cfenv>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -204,7 +207,7 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
     for (const row& r : rows) {
         SetUp();
         ASSERT_EQ(sysarmfault(r.point, code, r.skip, 1), 0);
-        EXPECT_EQ(run(), 0) << r.text;
+        EXPECT_EQ(run(), EXIT_STARTFAILED) << r.text;
         EXPECT_EQ(calls, r.calls) << r.text;
         headlessbox box{};
         getheadlessmessagebox(&box);
@@ -227,11 +230,11 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
     }
 }
 
-TEST_F(Entry, WindowThatCannotBeMadeEndsWithZeroAndNoMessage) {
+TEST_F(Entry, WindowThatCannotBeMadeEndsWithOneAndNoMessage) {
     for (const int32_t point : {WINFAULT_CREATEWINDOW, WINFAULT_REGISTERCLASS}) {
         SetUp();
         ASSERT_EQ(sysarmfault(point, 1, 0, 1), 0);
-        EXPECT_EQ(run(), 0) << point;
+        EXPECT_EQ(run(), EXIT_STARTFAILED) << point;
         EXPECT_TRUE(calls.empty()) << point;
         EXPECT_EQ(mainwindow, nullptr);
         EXPECT_EQ(boxes(), 0);
@@ -265,7 +268,7 @@ TEST_F(Entry, InactiveLoopWaitsForMessagesInsteadOfDrawing) {
     EXPECT_EQ(calls.back(), "destroywindow");
 }
 
-TEST_F(Entry, FatalExitReleasesEverythingAndEndsWithZero) {
+TEST_F(Entry, FatalExitReleasesEverythingAndEndsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testapp.onframe = [] {
         calls.clear();
@@ -278,7 +281,7 @@ TEST_F(Entry, FatalExitReleasesEverythingAndEndsWithZero) {
         }
         std::fprintf(stderr, "calls: %s\n", list.c_str());
     };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+    EXPECT_EXIT(run(), testing::ExitedWithCode(EXIT_STARTFAILED),
                 "fatal error!: boom\ncalls: uninitdirectsound releasedirectdraw closemouse "
                 "closekeyboard closedirectinput \n");
 }
@@ -356,6 +359,93 @@ TEST_F(Entry, WindowPlacementWindowedAndFullScreen) {
         EXPECT_EQ(borderwidth, r.sizable ? 8 : 6);
         EXPECT_EQ(borderheight, r.sizable ? 27 : 25);
         EXPECT_EQ(testapp.frames, 1);
+    }
+}
+
+TEST_F(Entry, AutoZoomIsTheLargestWhoseWindowFitsNinetyPercentOfTheScreen) {
+    struct row {
+        int32_t screenwidth, screenheight, width, height, zoom, expected;
+    };
+    const std::vector<row> rows = {
+        {1024, 768, 640, 480, DISPZOOM_AUTO, 1},
+        // 640 x 4 + 8 fits 3456, but 480 x 4 + 27 = 1947 does not fit 1944.
+        {3840, 2160, 640, 480, DISPZOOM_AUTO, 3},
+        {1920, 1080, 321, 200, DISPZOOM_AUTO, 4},
+        {3840, 2160, 321, 200, DISPZOOM_AUTO, WIN_MAXZOOM},
+        {600, 400, 640, 480, DISPZOOM_AUTO, 1},
+        {1024, 768, 640, 480, 3, 3},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        setheadlessscreensize(r.screenwidth, r.screenheight);
+        testapp.width = r.width;
+        testapp.height = r.height;
+        testapp.zoom = r.zoom;
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(winzoom(), r.expected) << r.screenwidth << " " << r.width << " " << r.zoom;
+        // The headless machine has no real pixels: the window is placed as at zoom 1.
+        EXPECT_EQ(placement.right - placement.left, r.width + 8);
+    }
+    winsetzoom(1);
+}
+
+// A child process runs the entry; its first frame tells the parent through a pipe (after
+// minimising the window when asked), the parent sends the signal, and the child's teardown
+// reports whether the window was still minimised. The child's status is the entry's result,
+// or 3 when the teardown was not the one a close makes.
+int32_t signalpipe[2] = {-1, -1};
+int32_t minimisebeforesignal = 0;
+
+int32_t rununtilsignalled(int32_t signal, int32_t minimise, char* iconicatquit) {
+    if (pipe(signalpipe) != 0) {
+        return -1;
+    }
+    minimisebeforesignal = minimise;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(signalpipe[0]);
+        testapp.onframe = [] {
+            if (testapp.frames == 1) {
+                if (minimisebeforesignal) {
+                    showwindow(mainwindow, SW_MINIMIZE);
+                }
+                const char ready = 'r';
+                (void)!write(signalpipe[1], &ready, 1);
+            }
+        };
+        testapp.onquit = [] {
+            const char iconic = isiconic(mainwindow) ? 'i' : 'n';
+            (void)!write(signalpipe[1], &iconic, 1);
+        };
+        const int32_t status = Entry::run();
+        _exit(calls == joined(joined(bringup, {"initdirectsound"}), teardown) ? status : 3);
+    }
+    close(signalpipe[1]);
+    char ready = 0;
+    int32_t status = -1;
+    if (read(signalpipe[0], &ready, 1) == 1 && ready == 'r') {
+        kill(child, signal);
+        if (read(signalpipe[0], iconicatquit, 1) != 1) {
+            *iconicatquit = 0;
+        }
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    close(signalpipe[0]);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return status;
+}
+
+TEST_F(Entry, QuitSignalsCloseTheWindowAsItsCloseButtonDoes) {
+    for (const int32_t signal : {SIGINT, SIGTERM}) {
+        for (const int32_t minimise : {0, 1}) {
+            SetUp();
+            char iconic = 0;
+            EXPECT_EQ(rununtilsignalled(signal, minimise, &iconic), 0)
+                << "signal " << signal << " minimised " << minimise;
+            EXPECT_EQ(iconic, minimise ? 'i' : 'n')
+                << "signal " << signal << " minimised " << minimise;
+        }
     }
 }
 

@@ -14,6 +14,7 @@ void resettestapp() {
     testapp.height = 480;
     testapp.bits = 32;
     testapp.fullscreen = 0;
+    testapp.zoom = 1;
     testapp.keyboard = 1;
     testapp.mouse = 0;
 }
@@ -27,6 +28,7 @@ int32_t appinit(int32_t argc, char** argv) {
     dispheight = testapp.height;
     dispbits = testapp.bits;
     dispfullscreen = testapp.fullscreen;
+    dispzoom = testapp.zoom;
     setacquire(testapp.mouse, testapp.keyboard);
     return testapp.initresult;
 }

@@ -14,6 +14,7 @@ struct testapplication {
     int32_t height;
     int32_t bits;
     int32_t fullscreen;
+    int32_t zoom;
     int32_t keyboard; // setacquire's flags
     int32_t mouse;
     // Called by appframe; null: request the close at the first frame.

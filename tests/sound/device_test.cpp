@@ -88,10 +88,10 @@ TEST_F(SoundDevice, StoppedMixingBufferIsNotMixed) {
     EXPECT_EQ(mixcursor, before);
 }
 
-// The fatal failures show their box and end the process with status 0.
+// The fatal failures show their box and end the process with status 1.
 using SoundDeviceDeathTest = soundfixture;
 
-TEST_F(SoundDeviceDeathTest, FatalFailuresEndTheProcessWithStatusZero) {
+TEST_F(SoundDeviceDeathTest, FatalFailuresEndTheProcessWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         int32_t point;
@@ -108,6 +108,6 @@ TEST_F(SoundDeviceDeathTest, FatalFailuresEndTheProcessWithStatusZero) {
                 initdirectsound();
                 std::fprintf(stderr, "returned\n");
             },
-            ::testing::ExitedWithCode(0), c.text);
+            ::testing::ExitedWithCode(1), c.text);
     }
 }

@@ -38,6 +38,8 @@ struct platformwindow {
 extern std::array<platformwindow, WIN_MAXWINDOWS> winwindowtable;
 // The window with the focus, or null.
 extern windowhandle winforeground;
+// The zoom of the real display (winsetzoom).
+extern int32_t winzoomfactor;
 
 // Window positions and sizes are kept in ranges whose sums with frames, client points and
 // each other stay far inside 32 bits: positions within +-2^28, outer sizes 0 to 32767 (the

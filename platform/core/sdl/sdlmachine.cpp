@@ -10,15 +10,29 @@
 // inside SDL's text input, so the composed character comes as WM_CHAR and no WM_DEADCHAR is
 // made.
 //
+// Zoom (winsetzoom): the real window is the client area times the zoom; the screen, places,
+// sizes and mouse positions reported to the core are real pixels divided by it, and every
+// picture pixel is shown as a zoom x zoom block. Full screen shows the emulated screen at the
+// largest whole scale that fits the real screen, centred on black.
+//
+// Pacing: the picture goes to the screen at most once per refresh of the display (its rate,
+// else 60 Hz): the present waits for the next refresh. The window surface is SDL's software
+// framebuffer (X11 shared memory), not a GL texture, so no GL threads are started.
+//
 // Times: SDL stamps each event with its own millisecond clock when it is reported; that stamp,
 // moved onto the core's clock by the offset between the two taken when video starts, is the
 // event's time, so that reports taken in one pump keep the times they happened at.
 #include "platform/core/internal/keytable.h"
 #include "platform/core/internal/machine.h"
 
+#include "platform/kernel/syskernel.h"
+
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -26,6 +40,9 @@ constexpr int32_t fallbackscreenwidth = 1024;
 constexpr int32_t fallbackscreenheight = 768;
 constexpr int32_t pendingtextsize = 32;
 constexpr uint32_t keyrightalt = 0x38 + 128;
+constexpr int32_t fallbackrefreshrate = 60;
+// A wait for events also ends this often, so that a quit signal is seen while minimised.
+constexpr int32_t signalcheckms = 100;
 
 // What the SDL side keeps per window slot.
 struct sdlwindowstate {
@@ -43,6 +60,29 @@ windowhandle pendingwindow = nullptr;
 uint32_t pendingtime = 0;
 uint32_t ticksoffset = 0; // core time minus SDL time
 point32 lastcursor{0, 0};
+std::chrono::steady_clock::time_point nextrefresh{};
+
+// The picture last put on the screen, and where: a still picture is not sent again. A buffer
+// that only grows; null when it could not be had (every picture is then sent).
+struct shownpicture {
+    uint32_t* pixels;
+    std::size_t capacity; // in words
+    const SDL_Surface* surface;
+    const platformwindow* window;
+    int32_t width, height, scale;
+    int32_t stale; // the window's contents were lost (exposed) since
+};
+shownpicture lastshown{};
+
+int32_t zoom() {
+    return winzoomfactor;
+}
+
+// Real pixels to window pixels, rounding towards minus infinity.
+int32_t unzoom(int32_t v) {
+    const int32_t z = zoom();
+    return v >= 0 ? v / z : -((-v + z - 1) / z);
+}
 
 int32_t displaynamed() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
@@ -60,8 +100,29 @@ int32_t videoready() {
     }
     // The program's own signals stay its own; SDL would turn SIGINT into an ignored event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface as a plain shared-memory framebuffer: no GL renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen && !std::getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    const char* display = std::getenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "window: no display (%s); no window can be made\n", SDL_GetError());
+        std::fprintf(stderr,
+                     "window: cannot open the display %s (%s); no window can be made: is a "
+                     "display server running there?\n",
+                     display ? display : "", SDL_GetError());
+        return 0;
+    }
+    // Without a server SDL falls back on drivers that show nothing; only a named one counts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr,
+                     "window: cannot open the display %s (no display server answers); no "
+                     "window can be made: is a display server running there?\n",
+                     display ? display : "");
         return 0;
     }
     ticksoffset = wintimems() - SDL_GetTicks();
@@ -111,8 +172,10 @@ int32_t sdlopen(platformwindow* window) {
     if (window->exstyle & WS_EX_TOPMOST) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
-    SDL_Window* sdlwindow = SDL_CreateWindow(window->title.data(), origin.x, origin.y,
-                                             width > 0 ? width : 1, height > 0 ? height : 1, flags);
+    const int32_t z = zoom();
+    SDL_Window* sdlwindow =
+        SDL_CreateWindow(window->title.data(), origin.x * z, origin.y * z,
+                         width > 0 ? width * z : z, height > 0 ? height * z : z, flags);
     if (!sdlwindow) {
         std::fprintf(stderr, "window: cannot make a window (%s)\n", SDL_GetError());
         return 0;
@@ -128,6 +191,9 @@ void sdlclose(platformwindow* window) {
     }
     window->machine = nullptr;
     stateof(window) = {};
+    if (lastshown.window == window) {
+        lastshown.window = nullptr;
+    }
     if (pendingwindow == window) {
         pendingcount = 0;
     }
@@ -153,11 +219,13 @@ void sdlupdate(platformwindow* window) {
         const point32 origin = winclientorigin(window);
         SDL_GetWindowPosition(sdlwindow, &x, &y);
         SDL_GetWindowSize(sdlwindow, &nowwidth, &nowheight);
-        if (x != origin.x || y != origin.y) {
-            SDL_SetWindowPosition(sdlwindow, origin.x, origin.y);
+        // A real size between two multiples of the zoom is left as the user made it.
+        const int32_t z = zoom();
+        if (unzoom(x) != origin.x || unzoom(y) != origin.y) {
+            SDL_SetWindowPosition(sdlwindow, origin.x * z, origin.y * z);
         }
-        if ((nowwidth != width || nowheight != height) && width > 0 && height > 0) {
-            SDL_SetWindowSize(sdlwindow, width, height);
+        if ((nowwidth / z != width || nowheight / z != height) && width > 0 && height > 0) {
+            SDL_SetWindowSize(sdlwindow, width * z, height * z);
         }
     }
     if (!window->visible) {
@@ -274,25 +342,28 @@ int32_t convertwindowevent(const SDL_Event& ev, winmachineevent* out) {
     const point32 origin = winclientorigin(window);
     switch (ev.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+        lastshown.stale = 1;
         out->kind = WINEVENT_EXPOSE;
         return 1;
     case SDL_WINDOWEVENT_MOVED:
-        if (fullscreen || (ev.window.data1 == origin.x && ev.window.data2 == origin.y)) {
+        if (fullscreen ||
+            (unzoom(ev.window.data1) == origin.x && unzoom(ev.window.data2) == origin.y)) {
             return 0;
         }
         out->kind = WINEVENT_MOVE;
-        out->x = ev.window.data1;
-        out->y = ev.window.data2;
+        out->x = unzoom(ev.window.data1);
+        out->y = unzoom(ev.window.data2);
         return 1;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        lastshown.stale = 1;
         // In full screen the real window covers the screen; the client area stays the
         // emulated screen.
-        if (fullscreen || (ev.window.data1 == width && ev.window.data2 == height)) {
+        if (fullscreen || (unzoom(ev.window.data1) == width && unzoom(ev.window.data2) == height)) {
             return 0;
         }
         out->kind = WINEVENT_RESIZE;
-        out->width = ev.window.data1;
-        out->height = ev.window.data2;
+        out->width = unzoom(ev.window.data1);
+        out->height = unzoom(ev.window.data2);
         return 1;
     case SDL_WINDOWEVENT_MINIMIZED:
         out->kind = WINEVENT_MINIMISE;
@@ -316,9 +387,11 @@ int32_t convertwindowevent(const SDL_Event& ev, winmachineevent* out) {
     }
 }
 
-// In full screen, real window coordinates to coordinates of the emulated screen.
+// Real window coordinates to client coordinates: in full screen those of the emulated screen.
 void emulatedpoint(const sdlwindowstate& s, int32_t* x, int32_t* y) {
     if (!s.fullscreen || s.shown.w <= 0 || s.shown.h <= 0) {
+        *x = unzoom(*x);
+        *y = unzoom(*y);
         return;
     }
     *x = (*x - s.shown.x) * s.emuwidth / s.shown.w;
@@ -438,9 +511,106 @@ int32_t sdlhasevent() {
 }
 
 void sdlwait() {
-    if (videostate == 1) {
-        SDL_WaitEvent(nullptr);
+    if (videostate != 1) {
+        return;
     }
+    // SDL's wait goes on through signals; waiting in steps lets a quit signal end it.
+    while (sysquitsignal() == 0) {
+        if (SDL_WaitEventTimeout(nullptr, signalcheckms)) {
+            return;
+        }
+    }
+}
+
+// Copies the picture into target at (left, top), each pixel as a scale x scale block, clipped
+// to the target. Targets of the usual 32-bit layout are written directly; others through SDL's
+// colour mapping. The first line of a block is made, the others are copies of it.
+void scaleinto(const uint32_t* pixels, int32_t width, int32_t height, int32_t scale,
+               SDL_Surface* target, int32_t left, int32_t top) {
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        return;
+    }
+    const SDL_PixelFormat* format = target->format;
+    const int32_t direct = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 &&
+                           format->Gmask == 0xFF00 && format->Bmask == 0xFF;
+    const std::size_t bytes = format->BytesPerPixel;
+    const int32_t first = left < 0 ? -left : 0; // first visible real column, from left
+    const int32_t last = left + width * scale > target->w ? target->w - left : width * scale;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int32_t row = 0; row < height && first < last; row++) {
+        const uint32_t* source = pixels + static_cast<std::size_t>(row) * width;
+        uint8_t* made = nullptr;
+        for (int32_t repeat = 0; repeat < scale; repeat++) {
+            const int32_t y = top + row * scale + repeat;
+            if (y < 0 || y >= target->h) {
+                continue;
+            }
+            uint8_t* line = base + static_cast<std::size_t>(y) * target->pitch +
+                            static_cast<std::size_t>(left + first) * bytes;
+            const std::size_t length = static_cast<std::size_t>(last - first) * bytes;
+            if (made) {
+                std::memcpy(line, made, length);
+                continue;
+            }
+            made = line;
+            if (direct && scale == 1) {
+                std::memcpy(line, source + first, length);
+                continue;
+            }
+            for (int32_t x = first; x < last; x++) {
+                const uint32_t colour = source[x / scale];
+                const uint32_t value = direct ? colour
+                                              : SDL_MapRGB(format, colour >> 16 & 0xFF,
+                                                           colour >> 8 & 0xFF, colour & 0xFF);
+                std::memcpy(line + static_cast<std::size_t>(x - first) * bytes, &value, bytes);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(target)) {
+        SDL_UnlockSurface(target);
+    }
+}
+
+// 1 when this picture is already on the screen as it would be shown now; else it is
+// remembered as the one shown.
+int32_t alreadyshown(const platformwindow* window, const SDL_Surface* target,
+                     const uint32_t* pixels, int32_t width, int32_t height, int32_t scale) {
+    shownpicture& l = lastshown;
+    const std::size_t words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (!l.stale && l.pixels && l.window == window && l.surface == target && l.width == width &&
+        l.height == height && l.scale == scale &&
+        std::memcmp(l.pixels, pixels, words * sizeof(uint32_t)) == 0) {
+        return 1;
+    }
+    if (words > l.capacity) {
+        void* grown = std::realloc(l.pixels, words * sizeof(uint32_t));
+        if (!grown) {
+            l.window = nullptr;
+            return 0;
+        }
+        l.pixels = static_cast<uint32_t*>(grown);
+        l.capacity = words;
+    }
+    std::memcpy(l.pixels, pixels, words * sizeof(uint32_t));
+    l = {l.pixels, l.capacity, target, window, width, height, scale, 0};
+    return 0;
+}
+
+// Waits for the next refresh of the display after a picture was shown.
+void pace(SDL_Window* sdlwindow) {
+    SDL_DisplayMode mode;
+    int32_t rate = fallbackrefreshrate;
+    if (SDL_GetWindowDisplayMode(sdlwindow, &mode) == 0 && mode.refresh_rate > 0) {
+        rate = mode.refresh_rate;
+    }
+    const auto period = std::chrono::nanoseconds(1000000000 / rate);
+    const auto now = std::chrono::steady_clock::now();
+    if (nextrefresh <= now || nextrefresh > now + period) {
+        nextrefresh = now + period;
+        return;
+    }
+    std::this_thread::sleep_until(nextrefresh);
+    nextrefresh += period;
 }
 
 void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t width, int32_t height,
@@ -453,50 +623,43 @@ void sdlpresent(platformwindow* window, const uint32_t* pixels, int32_t width, i
     if (fullscreen != s.fullscreen) {
         SDL_SetWindowFullscreen(sdlwindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         s.fullscreen = fullscreen;
+        lastshown.stale = 1;
         if (!fullscreen) {
             sdlupdate(window);
         }
     }
     SDL_Surface* target = SDL_GetWindowSurface(sdlwindow);
-    if (!target) {
+    if (!target || width <= 0 || height <= 0) {
         return;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
-    if (!source) {
-        return;
-    }
+    int32_t scale = zoom();
+    SDL_Rect shown{0, 0, width * scale, height * scale};
     if (fullscreen) {
-        // Scaled to the real screen, keeping the emulated screen's shape.
-        SDL_Rect shown{0, 0, target->w, target->h};
-        if (static_cast<int64_t>(target->w) * height > static_cast<int64_t>(target->h) * width) {
-            shown.w = static_cast<int32_t>(static_cast<int64_t>(width) * target->h / height);
-        } else {
-            shown.h = static_cast<int32_t>(static_cast<int64_t>(height) * target->w / width);
-        }
-        shown.x = (target->w - shown.w) / 2;
-        shown.y = (target->h - shown.h) / 2;
-        SDL_FillRect(target, nullptr, 0);
-        SDL_BlitScaled(source, nullptr, target, &shown);
+        const int32_t across = target->w / width;
+        const int32_t down = target->h / height;
+        scale = across < down ? across : down;
+        scale = scale > 0 ? scale : 1;
+        shown = {(target->w - width * scale) / 2, (target->h - height * scale) / 2, width * scale,
+                 height * scale};
         s.shown = shown;
         s.emuwidth = width;
         s.emuheight = height;
-    } else {
-        if (target->w != width || target->h != height) {
+    }
+    if (!alreadyshown(window, target, pixels, width, height, scale)) {
+        if (target->w != shown.w || target->h != shown.h) {
             SDL_FillRect(target, nullptr, 0);
         }
-        SDL_Rect at{0, 0, width, height};
-        SDL_BlitSurface(source, nullptr, target, &at);
+        scaleinto(pixels, width, height, scale, target, shown.x, shown.y);
+        SDL_UpdateWindowSurface(sdlwindow);
     }
-    SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(sdlwindow);
+    pace(sdlwindow);
 }
 
 void sdlscreensize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode;
     if (videoready() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-        *width = mode.w;
-        *height = mode.h;
+        *width = mode.w / zoom();
+        *height = mode.h / zoom();
         return;
     }
     *width = fallbackscreenwidth;
@@ -505,7 +668,9 @@ void sdlscreensize(int32_t* width, int32_t* height) {
 
 void sdlgetcursor(point32* point) {
     if (videostate == 1) {
-        SDL_GetGlobalMouseState(&lastcursor.x, &lastcursor.y);
+        int32_t x, y;
+        SDL_GetGlobalMouseState(&x, &y);
+        lastcursor = {unzoom(x), unzoom(y)};
     }
     *point = lastcursor;
 }
@@ -513,7 +678,7 @@ void sdlgetcursor(point32* point) {
 void sdlsetcursor(int32_t x, int32_t y) {
     lastcursor = {x, y};
     if (videostate == 1) {
-        SDL_WarpMouseGlobal(x, y);
+        SDL_WarpMouseGlobal(x * zoom(), y * zoom());
     }
 }
 

@@ -276,6 +276,135 @@ TEST(XvfbWindow, FullScreenShowsTheEmulatedScreenScaled) {
     patternheight = CLIENTHEIGHT;
 }
 
+// Messages of the zoomed window: client sizes and mouse positions as the core reports them.
+std::vector<std::pair<int32_t, int32_t>> zoomedsizes;
+std::vector<std::pair<int32_t, int32_t>> zoomedmoves;
+
+int32_t zoomproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
+    const std::pair<int32_t, int32_t> point{lparam & 0xFFFF, lparam >> 16 & 0xFFFF};
+    if (message == WM_SIZE) {
+        zoomedsizes.push_back(point);
+    } else if (message == WM_MOUSEMOVE) {
+        zoomedmoves.push_back(point);
+    }
+    return testproc(window, message, wparam, lparam);
+}
+
+// Pixels of the screenshot of id (or the root) that differ from the pattern drawn with each
+// pixel as a scale x scale block at (left, top), black around it; the screenshot's size in
+// *width and *height.
+int32_t wrongscaled(const std::string& id, int32_t scale, int32_t left, int32_t top, int32_t* width,
+                    int32_t* height) {
+    std::vector<uint32_t> pixels;
+    if (!parseppm(runcommand("import -window " + id + " -depth 8 ppm:-"), width, height, &pixels)) {
+        return -1;
+    }
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < *height; y++) {
+        for (int32_t x = 0; x < *width; x++) {
+            const int32_t px = x - left;
+            const int32_t py = y - top;
+            const int32_t inside =
+                px >= 0 && py >= 0 && px < patternwidth * scale && py < patternheight * scale;
+            const uint32_t want = inside ? patternpixel(px / scale, py / scale) : 0;
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) +
+                       static_cast<size_t>(x)] != want &&
+                wrong++ < 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                              << pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) +
+                                        static_cast<size_t>(x)]
+                              << " not " << want;
+            }
+        }
+    }
+    return wrong;
+}
+
+// At zoom 2 the real window is twice the client area and shows every pixel as a 2 x 2 block;
+// the user's re-size and the mouse come back in client pixels, halved.
+TEST(XvfbWindow, ZoomShowsBlocksAndHalvesSizesAndMouse) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    winsetzoom(2);
+    EXPECT_EQ(getsystemmetrics(SM_CXSCREEN), 512);
+    EXPECT_EQ(getsystemmetrics(SM_CYSCREEN), 384);
+    windowclass cls{0, zoomproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbzoom"};
+    ASSERT_GT(registerwindowclass(&cls), 0);
+    const std::string title = "quorvex core zoom " + std::to_string(getpid());
+    windowhandle window = createwindow(0, "xvfbzoom", title.c_str(), WS_OVERLAPPEDWINDOW, 40, 30,
+                                       CLIENTWIDTH + 8, CLIENTHEIGHT + 27, nullptr);
+    ASSERT_NE(window, nullptr);
+    activedisplayhooks.readscreen = readpattern;
+    showwindow(window, SW_SHOWNORMAL);
+    screenchanged();
+    pumpfor(300);
+    const std::string id = firstline(runcommand("xdotool search --name '" + title + "'"));
+    ASSERT_FALSE(id.empty()) << "xdotool found no window titled " << title;
+    screenchanged();
+    pumpfor(100);
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(wrongscaled(id, 2, 0, 0, &width, &height), 0);
+    EXPECT_EQ(width, 2 * CLIENTWIDTH);
+    EXPECT_EQ(height, 2 * CLIENTHEIGHT);
+
+    // A real size between two multiples keeps the client size rounded down.
+    zoomedsizes.clear();
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + id + " 301 181").c_str()), 0);
+    for (int32_t tries = 0; tries < 100 && zoomedsizes.empty(); tries++) {
+        pumpfor(50);
+    }
+    ASSERT_FALSE(zoomedsizes.empty()) << "no WM_SIZE arrived";
+    EXPECT_EQ(zoomedsizes.back(), std::make_pair(150, 90));
+    rect32 client{};
+    ASSERT_EQ(getclientrect(window, &client), 1);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_EQ(client.bottom, 90);
+
+    zoomedmoves.clear();
+    ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 101 61 click 1").c_str()),
+              0);
+    for (int32_t tries = 0; tries < 100 && zoomedmoves.empty(); tries++) {
+        pumpfor(50);
+    }
+    ASSERT_FALSE(zoomedmoves.empty()) << "no WM_MOUSEMOVE arrived";
+    EXPECT_EQ(zoomedmoves.back(), std::make_pair(50, 30));
+
+    EXPECT_EQ(destroywindow(window), 1);
+    activedisplayhooks = {};
+    winsetzoom(1);
+}
+
+// In full screen the emulated screen is scaled by the largest whole number that fits and
+// centred on black: 640 x 480 on the 1024 x 768 screen is shown at 1 from (192, 144).
+TEST(XvfbWindow, FullScreenScalesByAWholeNumberCentredOnBlack) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbwholescale"};
+    ASSERT_GT(registerwindowclass(&cls), 0);
+    windowhandle window = createwindow(WS_EX_TOPMOST, "xvfbwholescale", "quorvex whole scale",
+                                       WS_POPUP, 0, 0, 1024, 768, nullptr);
+    ASSERT_NE(window, nullptr);
+    patternwidth = 640;
+    patternheight = 480;
+    activedisplayhooks.readscreen = readpattern;
+    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
+    activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
+        *width = 640;
+        *height = 480;
+    };
+    showwindow(window, SW_SHOWNORMAL);
+    screenchanged();
+    pumpfor(300);
+    screenchanged();
+    pumpfor(200);
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(wrongscaled("root", 1, 192, 144, &width, &height), 0);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(destroywindow(window), 1);
+    activedisplayhooks = {};
+    patternwidth = CLIENTWIDTH;
+    patternheight = CLIENTHEIGHT;
+}
+
 std::vector<std::pair<int32_t, uint32_t>> motions; // dx and time
 
 // The SDL id of our window with that title (SDL numbers its windows from 1), or 0.
