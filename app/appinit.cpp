@@ -37,20 +37,6 @@ int32_t joinwords(int32_t argc, char** argv, std::array<char, argumentsize>& pat
     return 0;
 }
 
-// Takes --no-follow out of the words (it turns following off); the count of words left.
-int32_t takenofollow(int32_t argc, char** argv) {
-    followon = 1;
-    int32_t kept = 1;
-    for (int32_t i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-follow") == 0) {
-            followon = 0;
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    return argc < 1 ? argc : kept;
-}
-
 } // namespace
 
 int32_t appinit(int32_t argc, char** argv) {
@@ -67,7 +53,6 @@ int32_t appinit(int32_t argc, char** argv) {
     computepalette();
     viewmode = viewgraph;
     scrolltop = 0;
-    argc = takenofollow(argc, argv);
     std::array<char, argumentsize> path;
     if (joinwords(argc, argv, path) != 0) {
         messagebox(nullptr, "the path given is too long", apptitle, MB_OK);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/follow.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
 
@@ -18,6 +19,7 @@ constexpr const char* USAGE =
     "  --zoom N|auto  show each pixel as an N x N block, N from 1 to 8; auto (the default)\n"
     "                 takes the largest zoom whose window fits in 90% of the screen\n"
     "  --compact      a frame as large as the picture, 321 x 200, instead of 640 x 480\n"
+    "  --no-follow    do not reload the log when it changes on disk\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -43,6 +45,7 @@ int32_t readzoom(const char* text) {
 } // namespace
 
 int32_t takeviewoptions(int32_t* argc, char** argv) {
+    followon = 1;
     int32_t kept = 1;
     for (int32_t i = 1; i < *argc; ++i) {
         const char* word = argv[i];
@@ -53,6 +56,10 @@ int32_t takeviewoptions(int32_t* argc, char** argv) {
         if (std::strcmp(word, "--version") == 0) {
             std::printf("%s\n", VERSION);
             return APPINIT_DONE;
+        }
+        if (std::strcmp(word, "--no-follow") == 0) {
+            followon = 0;
+            continue;
         }
         if (std::strcmp(word, "--compact") == 0) {
             dispwidth = COMPACT_WIDTH;

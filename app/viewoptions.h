@@ -1,4 +1,5 @@
-// The viewer's own command-line options: --zoom N|auto, --compact, --help and --version.
+// The viewer's own command-line options: --zoom N|auto, --compact, --no-follow, --help and
+// --version.
 #pragma once
 #include <cstdint>
 
