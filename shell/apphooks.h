@@ -1,6 +1,6 @@
 // What the shell asks of the application. The application defines the three hooks; the shell
 // calls them on the main thread. appinit also chooses the display settings (declared in
-// shell/displaysettings.h) before the window exists.
+// base/displaysettings.h) before the window exists.
 #pragma once
 #include <cstdint>
 
