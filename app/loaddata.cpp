@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/appstate.h"
@@ -13,6 +11,7 @@
 #include "app/loadlog.h"
 #include "app/logsettings.h"
 #include "app/readreport.h"
+#include "platform/kernel/syskernel.h"
 
 int32_t daycount = 0;
 char (*daylabels)[labelsize] = nullptr;
@@ -479,32 +478,25 @@ int32_t readtable(int fd, const char* path, size_t blocksize, linestate& s, newt
 } // namespace
 
 int32_t loaddatablocks(const char* path, size_t blocksize) {
-    // Not blocking on the open keeps a FIFO from hanging the load before it can be refused.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    int64_t filesize = 0;
+    const int32_t fd = sysopenregular(path, &filesize);
+    if (fd == SYSOPEN_FAILED) {
         return refuse("cannot open %s: %s", path, std::strerror(errno));
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
-        close(fd);
-        return refuse("cannot read %s: %s", path, std::strerror(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fd == SYSOPEN_NOTREGULAR) {
         return refuse("cannot read %s: it is not a regular file", path);
     }
     newtable t{};
     linestate s{};
     startline(s, 0);
     // A first guess of the day count; the table doubles from there as needed.
-    if (!growtable(t, st.st_size / 512 < maxdays ? st.st_size / 512 + 1 : maxdays)) {
+    if (!growtable(t, filesize / 512 < maxdays ? filesize / 512 + 1 : maxdays)) {
         t.failure = 0;
     }
     // A small file needs no block of the full size (its size is a hint: the loop reads on to
     // the end however long the file has grown).
     constexpr size_t smallblock = size_t{64} << 10;
-    const size_t wanted = static_cast<size_t>(st.st_size) + 1;
+    const size_t wanted = static_cast<size_t>(filesize) + 1;
     size_t block = blocksize == 0 ? 1 : blocksize;
     if (block > smallblock && wanted < block) {
         block = wanted > smallblock ? wanted : smallblock;

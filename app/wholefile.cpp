@@ -1,7 +1,7 @@
 #include "app/wholefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/kernel/syskernel.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +23,11 @@ int32_t fail(fileproblem* problem, const char* what, int error) {
 
 int32_t readwholefile(const char* path, size_t limit, char** data, size_t* size,
                       fileproblem* problem) {
-    // Opened without blocking and checked, so that a FIFO or a device (which may never end)
-    // is refused rather than waited on or read forever.
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
+    const int32_t descriptor = sysopenregular(path, nullptr);
+    if (descriptor == SYSOPEN_FAILED) {
         return fail(problem, "cannot open", errno);
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
+    if (descriptor == SYSOPEN_NOTREGULAR) {
         problem->line = 0;
         std::snprintf(problem->what.data(), problem->what.size(), "it is not a regular file");
         return -1;

@@ -3,10 +3,11 @@
 // used, so a hostile file gives a refusal with its reason and nothing else.
 #include "sound/wavefile.h"
 
+#include "platform/kernel/syskernel.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,14 +303,12 @@ soundclip* readwavefile(std::FILE* file, wavereport* report) {
 }
 
 std::FILE* openwavefile(const char* path, int32_t* reason) {
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
+    const int32_t descriptor = sysopenregular(path, nullptr);
+    if (descriptor == SYSOPEN_FAILED) {
         *reason = WAVE_CANNOTOPEN;
         return nullptr;
     }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
+    if (descriptor == SYSOPEN_NOTREGULAR) {
         *reason = WAVE_NOTREGULAR;
         return nullptr;
     }

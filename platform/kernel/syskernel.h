@@ -104,3 +104,12 @@ void sysreadfpu(sysfpustate* out);
 void syswatchquitsignals();
 // The last quit signal caught (SIGINT or SIGTERM), or 0 when none came.
 int32_t sysquitsignal();
+
+// Files. Opens path for reading when it is a regular file, without blocking on the open: a
+// FIFO or a device, which may never end, is refused rather than waited on. The descriptor
+// (close-on-exec; the caller closes it), with the file's size in *size where size is given;
+// SYSOPEN_FAILED when it cannot be opened or examined (errno says why); SYSOPEN_NOTREGULAR
+// when it is not a regular file.
+constexpr int32_t SYSOPEN_FAILED = -1;
+constexpr int32_t SYSOPEN_NOTREGULAR = -2;
+int32_t sysopenregular(const char* path, int64_t* size);

@@ -236,6 +236,11 @@ void decide(importfile* file) {
             return;
         }
     }
+    // A header on the last line sampled leaves no data row to guess the form from: the rows
+    // are then read in the second pass, once the whole column has said.
+    if (first >= samples) {
+        file->speculating = 0;
+    }
     if (file->speculating != 0) {
         file->counts.skipped += first;
         // The rows are read in the form their first row shows until the whole column says

@@ -56,7 +56,6 @@
 // - Progress: a line on stderr when it is a terminal and the inputs exceed 4 MiB.
 #include <CLI/CLI.hpp>
 #include <date/tz.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +71,7 @@
 #include <vector>
 
 #include "app/meterfile.h"
+#include "platform/kernel/syskernel.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
 #include "tools/import/summary.h"
@@ -138,30 +138,27 @@ bool columnok(const std::string& text) {
 // Reads one file in blocks into the run; false once the run has stopped. Only a regular file
 // is read: a device or a pipe could go on without end (the open does not block on a FIFO).
 bool readfile(importrun* run, const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    int64_t filesize = 0;
+    const int32_t fd = sysopenregular(path.c_str(), &filesize);
+    if (fd == SYSOPEN_FAILED) {
         run->stopped = 1;
         run->error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat info {};
-    const int statted = fstat(fd, &info);
-    if (statted != 0 || !S_ISREG(info.st_mode)) {
+    if (fd == SYSOPEN_NOTREGULAR) {
         run->stopped = 1;
-        run->error = "cannot read " + path + ": " +
-                     (statted != 0 ? std::strerror(errno) : "it is not a regular file");
-        close(fd);
+        run->error = "cannot read " + path + ": it is not a regular file";
         return false;
     }
     auto file = std::make_unique<importfile>();
-    filebegin(file.get(), run, path, static_cast<int64_t>(info.st_size));
+    filebegin(file.get(), run, path, filesize);
     // Two passes at most: the first settles the header, the time form and the layout, and
     // reads the rows when their first one showed the form right.
     for (int32_t pass = 1; pass <= 2; ++pass) {
         if (pass == 2) {
             const int32_t rewound = filerewind(file.get());
             if (rewound == 1) {
-                importprogress.done += static_cast<int64_t>(info.st_size);
+                importprogress.done += filesize;
                 break; // the first pass read the rows
             }
             if (rewound != 0 || lseek(fd, 0, SEEK_SET) != 0) {
@@ -440,7 +437,7 @@ int32_t runimport(int argc, char** argv) {
     for (const std::string& path : files) {
         struct stat info {};
         if (stat(path.c_str(), &info) == 0) {
-            importprogress.total += 2 * static_cast<int64_t>(info.st_size);
+            importprogress.total += 2 * filesize;
         }
     }
     importprogress.shown = isatty(STDERR_FILENO) != 0 && importprogress.total > PROGRESSBYTES;
