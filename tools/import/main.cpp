@@ -437,7 +437,7 @@ int32_t runimport(int argc, char** argv) {
     for (const std::string& path : files) {
         struct stat info {};
         if (stat(path.c_str(), &info) == 0) {
-            importprogress.total += 2 * filesize;
+            importprogress.total += 2 * static_cast<int64_t>(info.st_size);
         }
     }
     importprogress.shown = isatty(STDERR_FILENO) != 0 && importprogress.total > PROGRESSBYTES;
