@@ -170,6 +170,13 @@ TEST(ImportShapes, ChoosesTheKindFromUnitAndValues) {
               std::string::npos)
         << errors;
     EXPECT_TRUE(folderentries(folder).size() == 1u) << "--dry-run writes nothing";
+    // Start labels move interval energy only; a counter's readings are instants, and the
+    // summary says so rather than ignoring the option silently.
+    ASSERT_EQ(runimport("--tz UTC --label start --dry-run --out " + folder + " " + csv, &errors),
+              0);
+    EXPECT_NE(errors.find("start (--label), not applied: counter readings are instants"),
+              std::string::npos)
+        << errors;
 }
 
 // One row per day: hourly columns from the wall clock's 00:00. On Berlin's spring day the hour

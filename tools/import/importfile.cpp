@@ -508,7 +508,11 @@ int32_t filefinish(importfile* file) {
                                                       : settings.kind == IMPORTKIND_AUTO
                                                           ? " (detected; --kind sets it)"
                                                           : " (--kind)");
-    run->report.label = settings.labelstart != 0 ? "start (--label)" : "end (--label sets it)";
+    run->report.label = settings.labelstart == 0 ? "end (--label sets it)"
+                        : kind == IMPORTKIND_INTERVAL
+                            ? "start (--label)"
+                            : "start (--label), not applied: " + std::string(kindname(kind)) +
+                                  " readings are instants";
     if (settings.labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
         // A time at the start of its interval: the interval ends a step later.
         for (importrecord& row : file->rows) {
