@@ -4,6 +4,7 @@
 #include "platform/core/platformhooks.h"
 #include "platform/core/wintypes.h"
 #include "platform/kernel/syskernel.h"
+#include "tests/support/waituntil.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -85,6 +86,15 @@ void pumpfor(int32_t ms) {
     }
 }
 
+// Takes and dispatches messages until held() is true or a generous deadline passes; returns
+// whether it held.
+template <typename Condition> bool pumpuntil(Condition held) {
+    return waituntil([&] {
+        pumpfor(20);
+        return held();
+    });
+}
+
 // Runs a shell command and returns what it printed.
 std::string runcommand(const std::string& command) {
     std::string out;
@@ -145,6 +155,49 @@ int32_t parseppm(const std::string& data, int32_t* width, int32_t* height,
     return 1;
 }
 
+// Pixels of the screenshot of id (or the root) that differ from the pattern drawn with each
+// pixel as a scale x scale block at (left, top), black around it, or -1 when no screenshot was
+// read; the screenshot's size in *width and *height. With report, the first few are failures.
+int32_t wrongscaled(const std::string& id, int32_t scale, int32_t left, int32_t top, int32_t* width,
+                    int32_t* height, bool report) {
+    std::vector<uint32_t> pixels;
+    if (!parseppm(runcommand("import -window " + id + " -depth 8 ppm:-"), width, height, &pixels)) {
+        return -1;
+    }
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < *height; y++) {
+        for (int32_t x = 0; x < *width; x++) {
+            const int32_t px = x - left;
+            const int32_t py = y - top;
+            const int32_t inside =
+                px >= 0 && py >= 0 && px < patternwidth * scale && py < patternheight * scale;
+            const uint32_t want = inside ? patternpixel(px / scale, py / scale) : 0;
+            const uint32_t got = pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) +
+                                        static_cast<size_t>(x)];
+            if (got != want && wrong++ < 5 && report) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << " not "
+                              << want;
+            }
+        }
+    }
+    return wrong;
+}
+
+// Repaints until a screenshot shows the pattern as wrongscaled() checks it, or the deadline
+// passes: the window shows its first frames some time after it is mapped. Returns the pixels
+// still wrong at the end, reporting the first few.
+int32_t waitforscaled(const std::string& id, int32_t scale, int32_t left, int32_t top,
+                      int32_t* width, int32_t* height) {
+    int32_t wrong = -1;
+    pumpuntil([&] {
+        screenchanged();
+        pumpfor(50);
+        wrong = wrongscaled(id, scale, left, top, width, height, false);
+        return wrong == 0;
+    });
+    return wrong == 0 ? 0 : wrongscaled(id, scale, left, top, width, height, true);
+}
+
 TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     ASSERT_EQ(winmachine(), SYSMACHINE_SDL);
@@ -164,21 +217,21 @@ TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
     showwindow(window, SW_SHOWNORMAL);
     updatewindow(window);
     screenchanged();
-    pumpfor(300);
-
-    const std::string id = firstline(runcommand("xdotool search --name '" + title + "'"));
+    std::string id;
+    pumpuntil([&] {
+        id = firstline(runcommand("xdotool search --name '" + title + "'"));
+        return !id.empty();
+    });
     ASSERT_FALSE(id.empty()) << "xdotool found no window titled " << title;
     ASSERT_EQ(std::system(("xdotool windowraise " + id).c_str()), 0);
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id).c_str()), 0);
     EXPECT_EQ(firstline(runcommand("xdotool getwindowfocus")), id);
-    pumpfor(200);
-    EXPECT_EQ(getforegroundwindow(), window);
+    EXPECT_TRUE(pumpuntil([&] { return getforegroundwindow() == window; }));
 
     keymessages.clear();
     ASSERT_EQ(std::system("xdotool key --delay 40 a"), 0);
     windowmessage keydown{}, character{};
-    for (int32_t tries = 0; tries < 100 && !(keydown.message && character.message); tries++) {
-        pumpfor(50);
+    pumpuntil([&] {
         for (const windowmessage& m : keymessages) {
             if (m.message == WM_KEYDOWN && !keydown.message) {
                 keydown = m;
@@ -187,7 +240,8 @@ TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
                 character = m;
             }
         }
-    }
+        return keydown.message && character.message;
+    });
     ASSERT_EQ(keydown.message, WM_KEYDOWN) << "no WM_KEYDOWN arrived";
     EXPECT_EQ((static_cast<uint32_t>(keydown.lparam) >> 16) & 0xFF, 0x1Eu);
     EXPECT_EQ(static_cast<uint32_t>(keydown.lparam) & KEYFLAG_EXTENDED, 0u);
@@ -197,29 +251,11 @@ TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
     ASSERT_FALSE(hookkeys.empty());
     EXPECT_EQ(hookkeys.front(), 0x1Eu);
 
-    screenchanged();
-    pumpfor(200);
-    const std::string shot = runcommand("import -window " + id + " -depth 8 ppm:-");
-    std::system(("import -window " + id + " xvfbwindow.png").c_str()); // kept for a look
     int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_EQ(parseppm(shot, &width, &height, &pixels), 1) << "no screenshot read";
-    ASSERT_EQ(width, CLIENTWIDTH);
-    ASSERT_EQ(height, CLIENTHEIGHT);
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                       static_cast<size_t>(x)] != patternpixel(x, y) &&
-                wrong++ < 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                              << pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                        static_cast<size_t>(x)]
-                              << " not " << patternpixel(x, y);
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(waitforscaled(id, 1, 0, 0, &width, &height), 0);
+    std::system(("import -window " + id + " xvfbwindow.png").c_str()); // kept for a look
+    EXPECT_EQ(width, CLIENTWIDTH);
+    EXPECT_EQ(height, CLIENTHEIGHT);
 
     EXPECT_EQ(destroywindow(window), 1);
     activedisplayhooks = {};
@@ -246,30 +282,11 @@ TEST(XvfbWindow, FullScreenShowsTheEmulatedScreenScaled) {
         *height = EMULATEDHEIGHT;
     };
     showwindow(window, SW_SHOWNORMAL);
-    screenchanged();
-    pumpfor(300);
-    screenchanged();
-    pumpfor(200);
-    const std::string shot = runcommand("import -window root -depth 8 ppm:-");
-    std::system("import -window root xvfbfullscreen.png"); // kept for a look
     int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_EQ(parseppm(shot, &width, &height, &pixels), 1) << "no screenshot read";
-    ASSERT_EQ(width, screenwidth);
-    ASSERT_EQ(height, screenheight);
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            const uint32_t want = patternpixel(x / 2, y / 2);
-            const uint32_t got = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                        static_cast<size_t>(x)];
-            if (got != want && wrong++ < 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << " not "
-                              << want;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(waitforscaled("root", 2, 0, 0, &width, &height), 0);
+    std::system("import -window root xvfbfullscreen.png"); // kept for a look
+    EXPECT_EQ(width, screenwidth);
+    EXPECT_EQ(height, screenheight);
     EXPECT_EQ(destroywindow(window), 1);
     activedisplayhooks = {};
     patternwidth = CLIENTWIDTH;
@@ -290,36 +307,6 @@ int32_t zoomproc(windowhandle window, uint32_t message, uint32_t wparam, int32_t
     return testproc(window, message, wparam, lparam);
 }
 
-// Pixels of the screenshot of id (or the root) that differ from the pattern drawn with each
-// pixel as a scale x scale block at (left, top), black around it; the screenshot's size in
-// *width and *height.
-int32_t wrongscaled(const std::string& id, int32_t scale, int32_t left, int32_t top, int32_t* width,
-                    int32_t* height) {
-    std::vector<uint32_t> pixels;
-    if (!parseppm(runcommand("import -window " + id + " -depth 8 ppm:-"), width, height, &pixels)) {
-        return -1;
-    }
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < *height; y++) {
-        for (int32_t x = 0; x < *width; x++) {
-            const int32_t px = x - left;
-            const int32_t py = y - top;
-            const int32_t inside =
-                px >= 0 && py >= 0 && px < patternwidth * scale && py < patternheight * scale;
-            const uint32_t want = inside ? patternpixel(px / scale, py / scale) : 0;
-            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) +
-                       static_cast<size_t>(x)] != want &&
-                wrong++ < 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
-                              << pixels[static_cast<size_t>(y) * static_cast<size_t>(*width) +
-                                        static_cast<size_t>(x)]
-                              << " not " << want;
-            }
-        }
-    }
-    return wrong;
-}
-
 // At zoom 2 the real window is twice the client area and shows every pixel as a 2 x 2 block;
 // the user's re-size and the mouse come back in client pixels, halved.
 TEST(XvfbWindow, ZoomShowsBlocksAndHalvesSizesAndMouse) {
@@ -335,23 +322,21 @@ TEST(XvfbWindow, ZoomShowsBlocksAndHalvesSizesAndMouse) {
     ASSERT_NE(window, nullptr);
     activedisplayhooks.readscreen = readpattern;
     showwindow(window, SW_SHOWNORMAL);
-    screenchanged();
-    pumpfor(300);
-    const std::string id = firstline(runcommand("xdotool search --name '" + title + "'"));
+    std::string id;
+    pumpuntil([&] {
+        id = firstline(runcommand("xdotool search --name '" + title + "'"));
+        return !id.empty();
+    });
     ASSERT_FALSE(id.empty()) << "xdotool found no window titled " << title;
-    screenchanged();
-    pumpfor(100);
     int32_t width = 0, height = 0;
-    EXPECT_EQ(wrongscaled(id, 2, 0, 0, &width, &height), 0);
+    EXPECT_EQ(waitforscaled(id, 2, 0, 0, &width, &height), 0);
     EXPECT_EQ(width, 2 * CLIENTWIDTH);
     EXPECT_EQ(height, 2 * CLIENTHEIGHT);
 
     // A real size between two multiples keeps the client size rounded down.
     zoomedsizes.clear();
     ASSERT_EQ(std::system(("xdotool windowsize --sync " + id + " 301 181").c_str()), 0);
-    for (int32_t tries = 0; tries < 100 && zoomedsizes.empty(); tries++) {
-        pumpfor(50);
-    }
+    pumpuntil([] { return !zoomedsizes.empty(); });
     ASSERT_FALSE(zoomedsizes.empty()) << "no WM_SIZE arrived";
     EXPECT_EQ(zoomedsizes.back(), std::make_pair(150, 90));
     rect32 client{};
@@ -362,9 +347,7 @@ TEST(XvfbWindow, ZoomShowsBlocksAndHalvesSizesAndMouse) {
     zoomedmoves.clear();
     ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 101 61 click 1").c_str()),
               0);
-    for (int32_t tries = 0; tries < 100 && zoomedmoves.empty(); tries++) {
-        pumpfor(50);
-    }
+    pumpuntil([] { return !zoomedmoves.empty(); });
     ASSERT_FALSE(zoomedmoves.empty()) << "no WM_MOUSEMOVE arrived";
     EXPECT_EQ(zoomedmoves.back(), std::make_pair(50, 30));
 
@@ -391,12 +374,8 @@ TEST(XvfbWindow, FullScreenScalesByAWholeNumberCentredOnBlack) {
         *height = 480;
     };
     showwindow(window, SW_SHOWNORMAL);
-    screenchanged();
-    pumpfor(300);
-    screenchanged();
-    pumpfor(200);
     int32_t width = 0, height = 0;
-    EXPECT_EQ(wrongscaled("root", 1, 192, 144, &width, &height), 0);
+    EXPECT_EQ(waitforscaled("root", 1, 192, 144, &width, &height), 0);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
     EXPECT_EQ(destroywindow(window), 1);
@@ -479,7 +458,7 @@ TEST(XvfbWindow, SdlEventsKeepTheirTimesAndKeysArriveUnfiltered) {
     addsdlevent(sdlkey(SDL_KEYDOWN, id, ticks - 19, q, SDLK_q));
     addsdlevent(sdlkey(SDL_KEYUP, id, ticks - 18, q, SDLK_q));
     addsdlevent(sdlkey(SDL_KEYUP, id, ticks - 17, ralt, SDLK_MODE));
-    pumpfor(100);
+    pumpuntil([] { return keymessages.size() >= 6; }); // the six key events added
 
     std::vector<std::pair<int32_t, uint32_t>> ours;
     for (const auto& m : motions) {
