@@ -13,7 +13,7 @@
 #include "platform/core/testing/coretesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ std::string days(int32_t first, int32_t last) {
     return text;
 }
 
-void writefile(const std::string& path, const std::string& bytes, const char* mode = "wb") {
-    FILE* f = std::fopen(path.c_str(), mode);
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 int32_t boxcount() {
     headlessbox box;
     getheadlessmessagebox(&box);
@@ -53,9 +46,7 @@ int32_t boxcount() {
 class Follow : public testing::Test {
   protected:
     void SetUp() override {
-        folder = processtemp() + "quorvex_follow";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = freshfolder("follow");
         log = folder + "/quodata.txt";
         sysusemanualclock(1);
         syssetmanualclock(5000 * millisecond);

@@ -11,19 +11,12 @@
 #include "app/daytable.h"
 #include "base/displaysettings.h"
 #include "platform/core/testing/coretesting.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
 
 std::string fixturepath(const char* name) {
     return processtemp() + std::string("quorvex_") + name;
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 // One line: label and 96 fields (missing ones "0"), ended by `end`.

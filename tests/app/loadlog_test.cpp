@@ -18,25 +18,11 @@
 #include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
 #include "tests/app/apptestsupport.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
 
 // A fresh folder for one test's files.
-std::string makefolder(const std::string& name) {
-    const std::string folder = processtemp() + "quorvex_loadlog/" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // A log of the given labels; every day reads 0.1 kWh in slot 0.
 std::string logof(const std::vector<std::string>& labels) {
     std::string text;
@@ -104,7 +90,7 @@ class LoadLog : public testing::Test {
 };
 
 TEST_F(LoadLog, WithoutSettingsKeepsTheHouseholdsValues) {
-    const std::string folder = makefolder("plain");
+    const std::string folder = freshfolder("plain");
     writefile(folder + "/quodata.txt", logof(januarydays));
     ASSERT_EQ(loadlog(folder.c_str()), 0);
     EXPECT_EQ(logsettings.quarterscaledays, 133);
@@ -117,7 +103,7 @@ TEST_F(LoadLog, WithoutSettingsKeepsTheHouseholdsValues) {
 }
 
 TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
-    const std::string folder = makefolder("scale");
+    const std::string folder = freshfolder("scale");
     writefile(folder + "/quodata.txt", logof(januarydays));
     // A byte-order mark, comments, CR LF line ends and blanks around the values are allowed.
     writefile(folder + "/quorvex.ini", "\xEF\xBB\xBF; household settings\r\n"
@@ -142,7 +128,7 @@ TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
 }
 
 TEST_F(LoadLog, MeterFileGivesTheConsumption) {
-    const std::string folder = makefolder("meter");
+    const std::string folder = freshfolder("meter");
     std::vector<std::string> days = januarydays;
     days.push_back("2024-01-08");
     writefile(folder + "/quodata.txt", logof(days));
@@ -190,7 +176,7 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
 }
 
 TEST_F(LoadLog, LabelsThatAreNoDatesHaveNoReadings) {
-    const std::string folder = makefolder("labels");
+    const std::string folder = freshfolder("labels");
     writefile(folder + "/quodata.txt", logof({"day one", "2024-02-28", "2024-02-29", "2024-3-1"}));
     writefile(folder + "/quorvex.ini", "meter = m.csv\n");
     writefile(folder + "/m.csv", "2024-02-27,1\n2024-02-28,2\n2024-02-29,3.5\n2024-03-01,4\n");
@@ -263,8 +249,8 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
         {"meter = m.csv\n", "2024-01-02,1\n2024-01-01,1\n\n2024-01-02,3\n2024-01-01,2\n", "m.csv",
          "line 4: the date 2024-01-02 is given again (first on line 1)"},
     };
-    const std::string folder = makefolder("refusals");
-    const std::string good = makefolder("good");
+    const std::string folder = freshfolder("refusals");
+    const std::string good = freshfolder("good");
     writefile(good + "/quodata.txt", logof({"kept"}));
     writefile(folder + "/quodata.txt", logof(januarydays));
     for (const refusal& c : cases) {
@@ -339,7 +325,7 @@ int32_t appinitin(const std::string& folder, const std::vector<std::string>& wor
 }
 
 TEST_F(LoadLog, TakesTheLogFromTheArgument) {
-    const std::string top = makefolder("arguments");
+    const std::string top = freshfolder("arguments");
     const std::string spaced = top + "/my solar log";
     std::filesystem::create_directories(spaced);
     std::filesystem::create_directories(top + "/other");

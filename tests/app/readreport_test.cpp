@@ -11,23 +11,9 @@
 #include "app/loadlog.h"
 #include "app/logsettings.h"
 #include "app/readreport.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
-
-std::string folderfor(const std::string& name) {
-    const std::string folder = processtemp() + "quorvex_readreport/" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 // A day of `count` readings 0.2, 0.4, ... (slot s holds 0.2 x (s + 1) kWh).
 std::string dayline(const std::string& label, int32_t count) {
@@ -101,7 +87,7 @@ TEST_F(ReadReport, TellsWhatTheDamagedLinesHoldAndReadsThemAsBefore) {
         {"abc", abc, readnotnumber, 96, 6, 96, 5},
         {"cut-49", dayline("2024-03-03", 49), readtoofew, 49, 0, 49, -1},
     };
-    const std::string folder = folderfor("damaged");
+    const std::string folder = freshfolder("damaged");
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const std::string path = folder + "/" + r.name + ".txt";
@@ -158,7 +144,7 @@ TEST_F(ReadReport, NamesEachKindOfLineOnItsLine) {
         {"the last line ends in CR only", logwith(dayline("2024-03-03", 96)).substr(0, lastcr), 0,
          0},
     };
-    const std::string folder = folderfor("kinds");
+    const std::string folder = freshfolder("kinds");
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const std::string path = folder + "/log.txt";
@@ -176,7 +162,7 @@ TEST_F(ReadReport, NamesEachKindOfLineOnItsLine) {
 
 // At a load the report goes to stderr: the first 10 lines with file and line, then the count.
 TEST_F(ReadReport, LoadPrintsTheFirstTenLinesAndTheCount) {
-    const std::string folder = folderfor("printed");
+    const std::string folder = freshfolder("printed");
     std::string text;
     for (int32_t d = 1; d <= 14; ++d) {
         text += dayline("2024-04-" + std::to_string(10 + d), d == 2 ? 96 : 50);

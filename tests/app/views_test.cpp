@@ -9,7 +9,7 @@
 #include "app/views.h"
 #include "platform/input/keycodes.h"
 #include "tests/app/apptestsupport.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
 
@@ -216,10 +216,7 @@ TEST_F(Views, DayImageWithFewerDaysThanBands) {
 // holds them where a float is exact, so no reading exceeds the overall maximum.
 TEST_F(Views, HugeReadingsStayInsideTheRampAndTheFrame) {
     const std::string path = processtemp() + "quorvex_huge";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("a,6710.8878,-6710.8878\r\nb,6710.8877\r\nc,1\r\n", f);
-    std::fclose(f);
+    writefile(path, "a,6710.8878,-6710.8878\r\nb,6710.8877\r\nc,1\r\n");
     ASSERT_EQ(loaddatafile(path.c_str()), 0);
     EXPECT_EQ(overallmax, 16777216);
     curday = 0;

@@ -19,7 +19,7 @@
 #include "app/loadlog.h"
 #include "app/views.h"
 #include "tests/app/apptestsupport.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace {
 
@@ -75,17 +75,6 @@ const std::array<const char*, 4> expectedrows = {
     "2021-06-03,0.1237,0.7500,493.6,24:00,00:15,24:00\n",
     "2021-06-04,0.0011,,4.4,12:00,12:00,12:00\n",
 };
-
-void writefile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readfile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct result {
     int status;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 
 namespace importsupport {
 
@@ -27,26 +27,6 @@ struct logday {
     std::string label;
     std::vector<std::string> fields;
 };
-
-// A fresh, empty folder for one test.
-inline std::string freshfolder(const std::string& name) {
-    const fs::path folder = fs::path(processtemp()) / ("quorvex_import_" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
-}
-
-inline void writefile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the tool; its exit status, and its stderr in *errors when asked.
 inline int runimport(const std::string& arguments, std::string* errors = nullptr) {

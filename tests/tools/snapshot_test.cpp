@@ -20,7 +20,7 @@
 #include "app/scales.h"
 #include "app/views.h"
 #include "platform/input/keycodes.h"
-#include "tests/support/processtemp.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testframe.h"
 
 namespace {
@@ -132,23 +132,6 @@ run runcaptured(const std::string& arguments) {
     return r;
 }
 
-std::string filebytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A fresh folder of the test's own.
-std::string scratchfolder(const char* name) {
-    const std::string folder = processtemp() + "quorvex_snapshot_" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 TEST(Snapshot, HelpAndVersionPrintAndExitZero) {
     const run help = runcaptured("--help");
     EXPECT_EQ(help.status, 0) << help.out;
@@ -164,10 +147,10 @@ TEST(Snapshot, HelpAndVersionPrintAndExitZero) {
 // The picture is written under another name and renamed when whole: a write cut short by a
 // file size limit leaves the old picture as it was and no temporary file behind.
 TEST(Snapshot, FailedWriteLeavesTheOldPicture) {
-    const std::string folder = scratchfolder("sizelimit");
+    const std::string folder = freshfolder("sizelimit");
     const std::string out = folder + "/out.png";
     ASSERT_EQ(runsnapshot(std::string("--data ") + SAMPLE_DATA + " --out " + out), 0);
-    const std::string old = filebytes(out);
+    const std::string old = readfile(out);
     ASSERT_GT(old.size(), 2000u);
 
     const pid_t child = fork();
@@ -184,7 +167,7 @@ TEST(Snapshot, FailedWriteLeavesTheOldPicture) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(filebytes(out), old);
+    EXPECT_EQ(readfile(out), old);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         left.push_back(entry.path().filename().string());
@@ -195,21 +178,21 @@ TEST(Snapshot, FailedWriteLeavesTheOldPicture) {
 // --out naming an input, by its own name or another, would turn the log (or its settings) into
 // a picture; the data may be named by its folder too.
 TEST(Snapshot, RefusesToWriteOverTheDataFile) {
-    const std::string folder = scratchfolder("samefile");
+    const std::string folder = freshfolder("samefile");
     const std::string data = folder + "/quodata.txt";
     const std::string settings = folder + "/quorvex.ini";
     std::filesystem::copy_file(SAMPLE_DATA, data);
     std::filesystem::create_hard_link(data, folder + "/linked.txt");
     std::filesystem::create_symlink(data, folder + "/pointer.txt");
     writefile(settings, "quarter-scale-days = 133\n");
-    const std::string original = filebytes(SAMPLE_DATA);
+    const std::string original = readfile(SAMPLE_DATA);
     struct refusal {
         std::string data;
         std::string out;
     };
     const std::vector<refusal> refusals = {
         {data, data},
-        {data, folder + "/../quorvex_snapshot_samefile/quodata.txt"},
+        {data, folder + "/../samefile/quodata.txt"},
         {data, folder + "/linked.txt"},
         {data, folder + "/pointer.txt"},
         {data, settings},
@@ -220,14 +203,14 @@ TEST(Snapshot, RefusesToWriteOverTheDataFile) {
         const run result = runcaptured("--data " + r.data + " --out " + r.out);
         EXPECT_EQ(result.status, 2) << r.data << " " << r.out;
         EXPECT_NE(result.out.find("is the input file"), std::string::npos) << result.out;
-        EXPECT_EQ(filebytes(data), original) << r.out;
-        EXPECT_EQ(filebytes(settings), "quarter-scale-days = 133\n") << r.out;
+        EXPECT_EQ(readfile(data), original) << r.out;
+        EXPECT_EQ(readfile(settings), "quarter-scale-days = 133\n") << r.out;
     }
 }
 
 // A data path that never ends or blocks is refused at once, not read.
 TEST(Snapshot, RefusesADataPathThatIsNotAFile) {
-    const std::string folder = scratchfolder("special");
+    const std::string folder = freshfolder("special");
     const std::string fifo = folder + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& data : {std::string("/dev/zero"), fifo}) {
@@ -240,7 +223,7 @@ TEST(Snapshot, RefusesADataPathThatIsNotAFile) {
 
 // The sample with every reading six times larger: a 6 kW household.
 std::string sixtimessample() {
-    const std::string sample = filebytes(SAMPLE_DATA);
+    const std::string sample = readfile(SAMPLE_DATA);
     std::string out;
     size_t at = 0;
     while (at < sample.size()) {
@@ -315,7 +298,7 @@ int32_t rampentries(const image& dayimage) {
 // A log six times the sample runs off the top of the grid and shows as one flat block in the
 // image at the default scales; graph-step and image-span = auto fit both to it.
 TEST(Snapshot, AutoScalesFitASixKilowattLog) {
-    const std::string folder = scratchfolder("sixtimes");
+    const std::string folder = freshfolder("sixtimes");
     writefile(folder + "/quodata.txt", sixtimessample());
     image graph;
     image dayimage;

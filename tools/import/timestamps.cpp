@@ -53,6 +53,58 @@ void lookup(zonecache* cache, int64_t utc) {
     cache->offset = info.offset.count();
 }
 
+// Whether every place the format reads seconds holds a digit or a point. date::parse reads the
+// seconds of %S, %T, %X, %r and %c into a long double that it converts before it checks that
+// anything was read, so a text without digits there would convert an unset value (undefined
+// behaviour). The text is parsed up to each such place first; a text refused here is one the
+// whole parse refuses too.
+bool secondsreadable(const std::string& format, const std::string& text) {
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            continue;
+        }
+        size_t at = i + 1;
+        char modifier = 0;
+        while (at < format.size() && ((format[at] >= '0' && format[at] <= '9') ||
+                                      format[at] == 'E' || format[at] == 'O')) {
+            modifier = format[at] >= 'A' ? format[at] : modifier;
+            ++at;
+        }
+        if (at >= format.size()) {
+            break;
+        }
+        const char command = format[at];
+        const char* lead = nullptr; // what the command reads before its seconds
+        if (command == 'S' && modifier != 'E') {
+            lead = "";
+        } else if ((command == 'T' && modifier == 0) || (command == 'X' && modifier != 'O')) {
+            lead = "%H:%M:";
+        } else if (command == 'r' && modifier == 0) {
+            lead = "%I:%M:";
+        } else if (command == 'c' && modifier != 'O') {
+            lead = "%a %b %e %H:%M:";
+        }
+        if (lead != nullptr) {
+            const std::string prefix = format.substr(0, i) + lead;
+            std::istringstream in{text};
+            date::fields<std::chrono::seconds> fields;
+            std::string abbreviation;
+            std::chrono::minutes offset{};
+            date::from_stream(in, prefix.c_str(), fields, &abbreviation, &offset);
+            // A prefix may be refused for what it lacks (an hour of %I without %p) after reading
+            // all of it; one that failed while reading stops the whole parse before the seconds,
+            // so looking on from wherever it stopped is safe either way.
+            in.clear();
+            const int next = in.peek();
+            if (!((next >= '0' && next <= '9') || next == '.')) {
+                return false;
+            }
+        }
+        i = at;
+    }
+    return true;
+}
+
 } // namespace
 
 int32_t parseisotime(std::string_view text, stamp* out) {
@@ -113,7 +165,11 @@ int32_t parseisotime(std::string_view text, stamp* out) {
 }
 
 int32_t parseformattedtime(const std::string& format, std::string_view text, stamp* out) {
-    std::istringstream in{std::string(trimmed(text))};
+    const std::string written{trimmed(text)};
+    if (!secondsreadable(format, written)) {
+        return TIME_UNREADABLE;
+    }
+    std::istringstream in{written};
     date::local_seconds time{};
     std::string abbreviation;
     std::chrono::minutes offset = std::chrono::minutes::min();
