@@ -1,5 +1,5 @@
-// Times read through a --time-format: seconds by %S, %T, %X, %r and %c read as written, and a text without
-// digits where the seconds belong is refused without reading an unset value.
+// Times read through a --time-format: seconds by %S, %T, %X, %r and %c read as written, and a
+// text without digits where the seconds belong is refused without reading an unset value.
 #include <gtest/gtest.h>
 
 #include <cstddef>
