@@ -58,7 +58,8 @@ void lookup(zonecache* cache, int64_t utc) {
 // anything was read, so a text without digits there would convert an unset value (undefined
 // behaviour). The text is parsed up to each such place first; a text refused here is one the
 // whole parse refuses too.
-bool secondsreadable(const std::string& format, const std::string& text) {
+// The stream is left rewound.
+bool secondsreadable(const std::string& format, std::istringstream& in) {
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
             continue;
@@ -86,7 +87,6 @@ bool secondsreadable(const std::string& format, const std::string& text) {
         }
         if (lead != nullptr) {
             const std::string prefix = format.substr(0, i) + lead;
-            std::istringstream in{text};
             date::fields<std::chrono::seconds> fields;
             std::string abbreviation;
             std::chrono::minutes offset{};
@@ -96,6 +96,8 @@ bool secondsreadable(const std::string& format, const std::string& text) {
             // so looking on from wherever it stopped is safe either way.
             in.clear();
             const int next = in.peek();
+            in.clear();
+            in.seekg(0);
             if (!((next >= '0' && next <= '9') || next == '.')) {
                 return false;
             }
@@ -165,11 +167,10 @@ int32_t parseisotime(std::string_view text, stamp* out) {
 }
 
 int32_t parseformattedtime(const std::string& format, std::string_view text, stamp* out) {
-    const std::string written{trimmed(text)};
-    if (!secondsreadable(format, written)) {
+    std::istringstream in{std::string(trimmed(text))};
+    if (!secondsreadable(format, in)) {
         return TIME_UNREADABLE;
     }
-    std::istringstream in{written};
     date::local_seconds time{};
     std::string abbreviation;
     std::chrono::minutes offset = std::chrono::minutes::min();
