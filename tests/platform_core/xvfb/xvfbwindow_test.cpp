@@ -21,10 +21,9 @@ namespace {
 constexpr int32_t CLIENTWIDTH = 200;
 constexpr int32_t CLIENTHEIGHT = 120;
 
-// The emulated screen of the full-screen test: shown at exactly twice its size on the
-// 1024 x 768 Xvfb screen.
-constexpr int32_t EMULATEDWIDTH = 512;
-constexpr int32_t EMULATEDHEIGHT = 384;
+// The emulated screen's size in the full-screen test, as its display hook reports it.
+int32_t emulatedwidth = 0;
+int32_t emulatedheight = 0;
 
 int32_t patternwidth = CLIENTWIDTH;
 int32_t patternheight = CLIENTHEIGHT;
@@ -262,37 +261,6 @@ TEST(XvfbWindow, TypedKeyArrivesAndPresentedFrameReadsBack) {
     activeinputhooks = {};
 }
 
-TEST(XvfbWindow, FullScreenShowsTheEmulatedScreenScaled) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
-    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbfullscreen"};
-    ASSERT_GT(registerwindowclass(&cls), 0);
-    const int32_t screenwidth = getsystemmetrics(SM_CXSCREEN);
-    const int32_t screenheight = getsystemmetrics(SM_CYSCREEN);
-    ASSERT_EQ(screenwidth, 2 * EMULATEDWIDTH);
-    ASSERT_EQ(screenheight, 2 * EMULATEDHEIGHT);
-    windowhandle window = createwindow(WS_EX_TOPMOST, "xvfbfullscreen", "quorvex fullscreen",
-                                       WS_POPUP, 0, 0, screenwidth, screenheight, nullptr);
-    ASSERT_NE(window, nullptr);
-    patternwidth = EMULATEDWIDTH;
-    patternheight = EMULATEDHEIGHT;
-    activedisplayhooks.readscreen = readpattern;
-    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
-    activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
-        *width = EMULATEDWIDTH;
-        *height = EMULATEDHEIGHT;
-    };
-    showwindow(window, SW_SHOWNORMAL);
-    int32_t width = 0, height = 0;
-    EXPECT_EQ(waitforscaled("root", 2, 0, 0, &width, &height), 0);
-    std::system("import -window root xvfbfullscreen.png"); // kept for a look
-    EXPECT_EQ(width, screenwidth);
-    EXPECT_EQ(height, screenheight);
-    EXPECT_EQ(destroywindow(window), 1);
-    activedisplayhooks = {};
-    patternwidth = CLIENTWIDTH;
-    patternheight = CLIENTHEIGHT;
-}
-
 // Messages of the zoomed window: client sizes and mouse positions as the core reports them.
 std::vector<std::pair<int32_t, int32_t>> zoomedsizes;
 std::vector<std::pair<int32_t, int32_t>> zoomedmoves;
@@ -356,30 +324,47 @@ TEST(XvfbWindow, ZoomShowsBlocksAndHalvesSizesAndMouse) {
     winsetzoom(1);
 }
 
-// In full screen the emulated screen is scaled by the largest whole number that fits and
-// centred on black: 640 x 480 on the 1024 x 768 screen is shown at 1 from (192, 144).
+// In full screen the emulated screen is scaled by the largest whole number that fits the
+// 1024 x 768 Xvfb screen and centred on black: 512 x 384 fills it at 2; 640 x 480 is shown at 1
+// from (192, 144).
 TEST(XvfbWindow, FullScreenScalesByAWholeNumberCentredOnBlack) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
-    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbwholescale"};
+    const int32_t screenwidth = getsystemmetrics(SM_CXSCREEN);
+    const int32_t screenheight = getsystemmetrics(SM_CYSCREEN);
+    ASSERT_EQ(screenwidth, 1024);
+    ASSERT_EQ(screenheight, 768);
+    windowclass cls{0, testproc, nullptr, IDI_APPLICATION, IDC_ARROW, "xvfbfullscreen"};
     ASSERT_GT(registerwindowclass(&cls), 0);
-    windowhandle window = createwindow(WS_EX_TOPMOST, "xvfbwholescale", "quorvex whole scale",
-                                       WS_POPUP, 0, 0, 1024, 768, nullptr);
-    ASSERT_NE(window, nullptr);
-    patternwidth = 640;
-    patternheight = 480;
-    activedisplayhooks.readscreen = readpattern;
-    activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
-    activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
-        *width = 640;
-        *height = 480;
+    struct fullscreencase {
+        int32_t width, height, scale, left, top;
+        const char* picture; // kept for a look
     };
-    showwindow(window, SW_SHOWNORMAL);
-    int32_t width = 0, height = 0;
-    EXPECT_EQ(waitforscaled("root", 1, 192, 144, &width, &height), 0);
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
-    EXPECT_EQ(destroywindow(window), 1);
-    activedisplayhooks = {};
+    const fullscreencase cases[] = {{512, 384, 2, 0, 0, "xvfbfullscreen.png"},
+                                    {640, 480, 1, 192, 144, "xvfbwholescale.png"}};
+    for (const fullscreencase& c : cases) {
+        SCOPED_TRACE(c.picture);
+        windowhandle window = createwindow(WS_EX_TOPMOST, "xvfbfullscreen", "quorvex fullscreen",
+                                           WS_POPUP, 0, 0, screenwidth, screenheight, nullptr);
+        ASSERT_NE(window, nullptr);
+        patternwidth = c.width;
+        patternheight = c.height;
+        emulatedwidth = c.width;
+        emulatedheight = c.height;
+        activedisplayhooks.readscreen = readpattern;
+        activedisplayhooks.fullscreen = [] { return static_cast<int32_t>(1); };
+        activedisplayhooks.screensize = [](int32_t* width, int32_t* height) {
+            *width = emulatedwidth;
+            *height = emulatedheight;
+        };
+        showwindow(window, SW_SHOWNORMAL);
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(waitforscaled("root", c.scale, c.left, c.top, &width, &height), 0);
+        std::system(("import -window root " + std::string(c.picture)).c_str());
+        EXPECT_EQ(width, screenwidth);
+        EXPECT_EQ(height, screenheight);
+        EXPECT_EQ(destroywindow(window), 1);
+        activedisplayhooks = {};
+    }
     patternwidth = CLIENTWIDTH;
     patternheight = CLIENTHEIGHT;
 }
