@@ -57,8 +57,7 @@ void lookup(zonecache* cache, int64_t utc) {
 // seconds of %S, %T, %X, %r and %c into a long double that it converts before it checks that
 // anything was read, so a text without digits there would convert an unset value (undefined
 // behaviour). The text is parsed up to each such place first; a text refused here is one the
-// whole parse refuses too.
-// The stream is left rewound.
+// whole parse refuses too. The stream is left rewound.
 bool secondsreadable(const std::string& format, std::istringstream& in) {
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
