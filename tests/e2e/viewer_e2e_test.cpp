@@ -344,8 +344,11 @@ TEST(ViewerOnScreen, WithoutDataFileTheBoxIsShownAndOkEndsWith255) {
     run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
     ASSERT_GT(run.child, 0);
     const std::string box = findwindow(TITLE, run.child);
-    ASSERT_FALSE(box.empty()) << "no message box titled " << TITLE;
     int32_t status = -1;
+    ASSERT_FALSE(box.empty()) << "no message box titled " << TITLE << "; the viewer "
+                              << (waitprogram(run.child, 0, &status) ? "has ended" : "runs")
+                              << " (status " << status << "); viewer said:\n"
+                              << runcommand("cat " + run.folder + "/viewer.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(waitprogram(run.child, 0, &status), 0) << "did not wait for OK; status " << status;
     e2epicture shot;
