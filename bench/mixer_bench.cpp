@@ -70,7 +70,7 @@ void bringup() {
     static const windowclass cls{0, passivewindow, nullptr, IDI_APPLICATION, IDC_ARROW, "bench"};
     registerwindowclass(&cls);
     mainwindow = createwindow(0, "bench", "bench", WS_POPUP, 0, 0, 1, 1, nullptr);
-    initdirectsound();
+    initdirectsound(mainwindow);
     soundlock = syscreatemutex();
     setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     for (size_t i = 0; i < rates.size(); ++i) {

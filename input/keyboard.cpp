@@ -12,7 +12,7 @@ int32_t initkeyboard(windowhandle window) {
                                  DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, &keyboarddevice);
     if (result < 0) {
         closekeyboard();
-        showinputfailure("initdirectinput(keyboard) failed: %08lx\n", result);
+        reportsetupfailure("initdirectinput(keyboard)", result);
         return 0;
     }
     if (keyboardacquire) {

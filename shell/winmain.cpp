@@ -1,5 +1,6 @@
 // The process entry: start-up, the window, the devices (shell/devices.h), the main loop and the
 // wait for the sound thread.
+#include "base/failure.h"
 #include "base/shellstate.h"
 #include "base/timer.h"
 #include "input/input.h"
@@ -98,6 +99,9 @@ void runmainloop() {
 } // namespace
 
 int32_t winmain(instancehandle instance, instancehandle, char* commandline, int32_t showcommand) {
+    // The viewer tells its failures in boxes (written through the logger where none can be
+    // shown).
+    setfailureroute(failurebox);
     appinstance = instance;
     entryshowcommand = showcommand;
     cpufeatures = detectcpu();

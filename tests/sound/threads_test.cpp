@@ -30,7 +30,7 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
     mainwindow = testwindow();
     ASSERT_NE(mainwindow, nullptr);
     cpufeatures = detectcpu();
-    ASSERT_EQ(initdirectsound(), 0);
+    ASSERT_EQ(initdirectsound(mainwindow), 1);
     soundlock = syscreatemutex();
     ASSERT_NE(soundlock, nullptr);
     quitstate.store(0);

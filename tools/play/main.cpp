@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     const windowclass cls{0, passivewindow, nullptr, IDI_APPLICATION, IDC_ARROW, "quorvex-play"};
     registerwindowclass(&cls);
     mainwindow = createwindow(0, "quorvex-play", "quorvex-play", WS_POPUP, 0, 0, 1, 1, nullptr);
-    // Ask the output once before the device proper, whose failure would end the process.
+    // Ask the output once before the device proper, so that an output that cannot be opened is
+    // told in the player's own words.
     dsdevice* probe = nullptr;
     if (mainwindow == nullptr || dscreate(nullptr, &probe) != DS_OK) {
         std::fprintf(stderr, "quorvex-play: the sound output cannot be opened\n");
@@ -166,7 +167,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     dsreleasedevice(probe);
-    if (initdirectsound() != 0) {
+    if (initdirectsound(mainwindow) == 0) {
+        std::fprintf(stderr, "quorvex-play: the sound output cannot be opened\n");
+        std::free(checked);
+        return 1;
+    }
+    if (mixbuffer == nullptr) {
         std::fprintf(stderr, "quorvex-play: the mixing buffer cannot be made\n");
         uninitdirectsound();
         std::free(checked);
