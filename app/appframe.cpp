@@ -3,10 +3,10 @@
 #include "app/follow.h"
 #include "app/keyactions.h"
 #include "app/views.h"
-#include "base/keyqueue.h"
 #include "input/input.h"
 #include "platform/input/keycodes.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "video/video.h"
 

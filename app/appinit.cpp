@@ -10,6 +10,7 @@
 #include "input/acquire.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 
 int32_t curday = 0;
 int32_t curslot = 0;
@@ -41,10 +42,7 @@ int32_t joinwords(int32_t argc, char** argv, std::array<char, argumentsize>& pat
 
 int32_t appinit(int32_t argc, char** argv) {
     apptitle = "Quorvex by Ladrimon";
-    dispwidth = 640;
-    dispheight = 480;
-    dispbits = 32;
-    dispfullscreen = 0;
+    choosedisplay(640, 480, 32, 0);
     dispzoom = DISPZOOM_AUTO;
     const int32_t options = takeviewoptions(&argc, argv);
     if (options != 0) {

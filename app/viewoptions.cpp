@@ -6,6 +6,7 @@
 #include "app/follow.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ int32_t takeviewoptions(int32_t* argc, char** argv) {
             continue;
         }
         if (std::strcmp(word, "--compact") == 0) {
-            dispwidth = COMPACT_WIDTH;
-            dispheight = COMPACT_HEIGHT;
+            choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
             continue;
         }
         const char* value = nullptr;

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "base/shellstate.h"
+#include "base/process.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ std::atomic<failureroute> activeroute{failurebox};
 } // namespace
 
 void reportfailure(int32_t area, int32_t code, const char* text, const char* caption) {
-    activeroute.load()(area, code, text != nullptr ? text : "",
-                       caption != nullptr ? caption : "");
+    activeroute.load()(area, code, text != nullptr ? text : "", caption != nullptr ? caption : "");
 }
 
 failureroute setfailureroute(failureroute route) {

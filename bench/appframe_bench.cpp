@@ -10,7 +10,7 @@
 
 #include "app/appstate.h"
 #include "app/daytable.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "platform/core/platformhooks.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
 

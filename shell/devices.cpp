@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
 #include "sound/sound.h"

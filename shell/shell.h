@@ -1,7 +1,7 @@
 // The application shell: the process entry, the main loop's message pump, the sound thread,
-// the close request, the emergency exit and the processor feature word.
+// the close request and the emergency exit.
 #pragma once
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -31,8 +31,6 @@ void requestclose();
 // Releases everything, reports text (if not null) under the caption "fatal error!" and ends
 // the process with status EXIT_STARTFAILED.
 [[noreturn]] void fatalexit(const char* text);
-// Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
-uint32_t detectcpu();
 // Body of the sound thread: mixes every 20 ms until quitstate leaves 0, then sets it to 2.
 void soundthread(void* argument);
 

@@ -1,6 +1,6 @@
 // The two ways out the application can ask for: a close request and the emergency exit.
 #include "base/failure.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "shell/apphooks.h"
 #include "shell/devices.h"
 #include "shell/shell.h"

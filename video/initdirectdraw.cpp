@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void readdisplayformat(int32_t width, int32_t height) {
 }
 
 void freememframe() {
-    shellfree(memframe);
+    videofree(memframe);
     memframe = nullptr;
     disptype = 0;
 }
@@ -286,7 +286,7 @@ void releasedirectdraw() {
         unlockframe();
     }
     if (cliplist != nullptr) {
-        shellfree(cliplist);
+        videofree(cliplist);
         cliplist = nullptr;
         cliplistsize = 0;
     }

@@ -27,8 +27,8 @@ uint32_t* presentroom(std::size_t words) {
         void* grown = std::realloc(presentbuffer, words * sizeof(uint32_t));
         if (!grown) {
             if (!nomemorysaid) {
-                syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR, "window: no memory to show a %zu-pixel picture",
-                           words);
+                syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                           "window: no memory to show a %zu-pixel picture", words);
             }
             nomemorysaid = 1;
             return nullptr;

@@ -1,4 +1,5 @@
-// Message boxes: the machine's own when it can show one, else a line through the logger (on stderr unless a test reads it).
+// Message boxes: the machine's own when it can show one, else a line through the logger (on stderr
+// unless a test reads it).
 #include "platform/core/internal/machine.h"
 #include "platform/kernel/syslog.h"
 

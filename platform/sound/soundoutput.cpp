@@ -106,8 +106,7 @@ int32_t startautomatic(dsdevicestate* device) {
     const int32_t result = startoutput(device, dssilentoutput);
     if (result == DS_OK && silentnoticegiven.exchange(1) == 0) {
         syslogline(SYSAREA_SOUND, SYSLEVEL_WARNING,
-                   "sound: no audio output could be opened (%s); playing silently",
-                     reason);
+                   "sound: no audio output could be opened (%s); playing silently", reason);
     }
     return result;
 }

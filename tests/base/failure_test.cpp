@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/core/testing/coretesting.h"
 #include "tests/support/logcapture.h"
 

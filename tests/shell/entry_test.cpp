@@ -2,16 +2,17 @@
 // (-Wl,--wrap, see CMakeLists.txt) so that the order of the shell's calls can be read back.
 #include <gtest/gtest.h>
 
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "shell/windowproc.h"
+#include "sound/soundguard.h"
 #include "tests/shell/testapp.h"
 #include "tests/support/waituntil.h"
 #include "video/video.h"
@@ -209,8 +210,7 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
          0,
          "DirectSoundCreate",
          {"initdirectinput", "initkeyboard", "initmouse", "initdirectdraw", "initdirectsound",
-          "releasedirectdraw", "closemouse", "closekeyboard", "closedirectinput",
-          "destroywindow"}},
+          "releasedirectdraw", "closemouse", "closekeyboard", "closedirectinput", "destroywindow"}},
     };
     for (const row& r : rows) {
         SetUp();

@@ -1,6 +1,7 @@
 // The shell's sound thread mixing on the silent output (a real-time output thread) while the
 // main thread starts, controls and stops voices, opens, services and closes streams, moves the
 // listener and followed positions, and sets the mixing buffer up again.
+#include "base/cpufeatures.h"
 #include "shell/shell.h"
 #include "soundtestsupport.h"
 

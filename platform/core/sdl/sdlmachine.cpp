@@ -112,7 +112,7 @@ int32_t videoready() {
         syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
                    "window: cannot open the display %s (%s); no window can be made: is a "
                    "display server running there?",
-                     display ? display : "", SDL_GetError());
+                   display ? display : "", SDL_GetError());
         return 0;
     }
     // Without a server SDL falls back on drivers that show nothing; only a named one counts.
@@ -123,7 +123,7 @@ int32_t videoready() {
         syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
                    "window: cannot open the display %s (no display server answers); no "
                    "window can be made: is a display server running there?",
-                     display ? display : "");
+                   display ? display : "");
         return 0;
     }
     ticksoffset = wintimems() - SDL_GetTicks();
@@ -178,7 +178,8 @@ int32_t sdlopen(platformwindow* window) {
         SDL_CreateWindow(window->title.data(), origin.x * z, origin.y * z,
                          width > 0 ? width * z : z, height > 0 ? height * z : z, flags);
     if (!sdlwindow) {
-        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR, "window: cannot make a window (%s)", SDL_GetError());
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR, "window: cannot make a window (%s)",
+                   SDL_GetError());
         return 0;
     }
     window->machine = sdlwindow;
