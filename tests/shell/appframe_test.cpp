@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/appstate.h"
 #include "base/process.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/input/keycodes.h"
@@ -8,9 +7,11 @@
 #include "shell/apphooks.h"
 #include "shell/keyqueue.h"
 #include "shell/windowproc.h"
-#include "tests/app/apptestsupport.h"
+#include "tests/views/viewtestsupport.h"
 #include "video/video.h"
 #include "video/videomemory.h"
+#include "views/palette.h"
+#include "views/viewstate.h"
 
 #include <vector>
 
