@@ -315,6 +315,45 @@ foreach(which linkgraph allowedgraph)
     endif()
 endforeach()
 
+# Whatever the rows become, the table must keep forbidding these: the wrong includes and links
+# the layers exist to stop (each is one of the plants above).
+set(mustforbid
+    "base/plants.cpp|#include \"shell/shell.h\"|layers"
+    "video/plants.cpp|#include \"sound/sound.h\"|layers"
+    "platform/core/plants.cpp|#include \"app/app.h\"|layers"
+    "draw/plants.cpp|#include \"base/base.h\"|layers"
+    "platform/kernel/plants.cpp|#include \"platform/core/platform_core.h\"|layers"
+    "platform/display/plants.cpp|#include \"platform/sound/platform_sound.h\"|layers"
+    "platform/core/plants.cpp|#include \"tests/tests.h\"|layers"
+    "platform/kernel/plants.cpp|#include \"tools/common/tools_common.h\"|layers"
+    "input/plants.cpp|#include \"tools/tools.h\"|layers"
+    "sound/plants.cpp|#include \"tests/tests.h\"|layers"
+    "app/plants.cpp|#include \"tools/import/tools_import.h\"|layers"
+    "app/plants.cpp|#include \"tests/tests.h\"|layers"
+    "household/plants.cpp|#include \"app/app.h\"|layers"
+    "views/plants.cpp|#include \"shell/shell.h\"|layers"
+    "video/plants.cpp|#include \"platform/display/internal/platform_display_internal.h\"|internal"
+    "shell/plants.cpp|#include <SDL2/SDL.h>|sdl"
+    "app/plants.cpp|#include <SDL2/SDL.h>|sdl"
+    "platform/display/plants.cpp|#include <SDL2/SDL.h>|sdl"
+    "platform/sound/plants.cpp|#include \"platform/sound/testing/platform_sound_testing.h\"|testing"
+    "sound/plants.cpp|#include \"platform/sound/silent/platform_sound_silent.h\"|backend")
+set(mustforbidlinks "from_tools_import|row_app|layers" "from_tools_export|row_shell|layers"
+                    "from_tools_snapshot|row_shell|layers" "from_household|video|sdl"
+                    "from_app|controls|testing" "from_platform_kernel|row_platform_core|layers")
+get_property(expected GLOBAL PROPERTY expected)
+get_property(expectedlinks GLOBAL PROPERTY expectedlinks)
+foreach(case ${mustforbid})
+    if(NOT case IN_LIST expected)
+        string(APPEND failures "the table allows ${case}\n")
+    endif()
+endforeach()
+foreach(case ${mustforbidlinks})
+    if(NOT case IN_LIST expectedlinks)
+        string(APPEND failures "the table allows the link ${case}\n")
+    endif()
+endforeach()
+
 # The includes.
 foreach(which tree clean)
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${${which}}
