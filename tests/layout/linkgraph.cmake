@@ -6,8 +6,9 @@
 #   <folder>|<target>|external||<what it is>                     anything else
 # A target's folder is where its CMakeLists.txt is, or the folder below it that holds all its
 # sources (the platform's services are built from platform/CMakeLists.txt). What an external
-# is: its name, and for an imported target its libraries and include folders, so that the check
-# can tell SDL under any name.
+# is: its name, and for an imported target seen from the top folder its libraries and include
+# folders, so that the check can tell SDL under another name (an imported target made in a
+# folder below, such as pkg-config's, is known by its name only).
 include_guard(GLOBAL)
 
 function(layout_collecttargets dir out)
