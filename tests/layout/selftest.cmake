@@ -23,7 +23,7 @@ if(NOT "sdl" IN_LIST allbackends)
     message(FATAL_ERROR "selftest: no platform service in ${SOURCE_DIR} has an sdl/ backend")
 endif()
 
-# tree gets every plant, clean only the allowed ones.
+# The tree gets every plant, the clean tree only the allowed ones.
 set(tree "${WORK_DIR}/tree")
 set(clean "${WORK_DIR}/clean")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -73,7 +73,8 @@ function(expectedrule row filepath service part out)
             set(rule internal)
         endif()
     elseif(part STREQUAL "testing")
-        if(NOT "TESTING" IN_LIST layout_flags_${row} AND NOT filepath MATCHES "^platform/[^/]+/testing/")
+        if(NOT "TESTING" IN_LIST layout_flags_${row} AND
+           NOT filepath MATCHES "^platform/[^/]+/testing/")
             set(rule testing)
         endif()
     elseif(part)
@@ -84,21 +85,18 @@ function(expectedrule row filepath service part out)
     set(${out} "${rule}" PARENT_SCOPE)
 endfunction()
 
-# The files that plant into the service folders: its top, every backend, its testing/, and its
-# tests' folder.
+# The files in a service's folders that plant besides its rows' (below): one in every backend,
+# in its testing/ and in its tests' folder.
 set(servicefiles "")
 foreach(service ${layout_services})
-    foreach(part "" ${layout_backends_${service}} testing)
-        if(part)
-            list(APPEND servicefiles "${service}/${part}/plants.cpp")
-        endif()
+    foreach(part ${layout_backends_${service}} testing)
+        list(APPEND servicefiles "${service}/${part}/plants.cpp")
     endforeach()
     string(REPLACE "platform/" "tests/platform_" testedfolder "${service}")
     list(APPEND servicefiles "${testedfolder}/plants.cpp")
 endforeach()
 
 # Every row uses every row, the platform's folders, SDL and a library header.
-set(rowindex 0)
 foreach(row ${layout_rows})
     set(file "${row}/plants.cpp")
     foreach(other ${layout_rows})
@@ -192,7 +190,7 @@ function(compare name expected found result)
     endforeach()
     foreach(item ${found})
         if(NOT item IN_LIST expected)
-            list(APPEND problems "  reported, but the table allows it or names another rule: ${item}")
+            list(APPEND problems "  reported, but allowed or under another rule: ${item}")
         endif()
     endforeach()
     if(result EQUAL 0)
@@ -221,7 +219,8 @@ endforeach()
 library(controls platform/kernel/testing/controls.cpp)
 library(stray stray/stray.cpp)
 list(APPEND lines "add_library(video INTERFACE IMPORTED)\n"
-                  "set_target_properties(video PROPERTIES INTERFACE_LINK_LIBRARIES /usr/lib/libSDL2.so)\n"
+                  "set_target_properties(video PROPERTIES\n"
+                  "                      INTERFACE_LINK_LIBRARIES /usr/lib/libSDL2.so)\n"
                   "target_link_libraries(stray PRIVATE row_app)\n")
 set_property(GLOBAL APPEND PROPERTY expected "stray/stray.cpp|-|norow")
 set_property(GLOBAL APPEND PROPERTY expectedlinks "stray|row_app|norow")
@@ -263,7 +262,8 @@ foreach(row ${layout_rows})
         list(GET forms ${formindex} form)
         math(EXPR formindex "(${formindex} + 1) % 4")
         if(form STREQUAL "GROUP")
-            list(APPEND lines "target_link_libraries(from_${id} PRIVATE \"$<LINK_GROUP:RESCAN,${linked}>\")\n")
+            list(APPEND lines "target_link_libraries(from_${id} PRIVATE "
+                              "\"$<LINK_GROUP:RESCAN,${linked}>\")\n")
         else()
             list(APPEND lines "target_link_libraries(from_${id} ${form} ${linked})\n")
         endif()
