@@ -51,10 +51,12 @@ foreach(row ${layout_rows})
     endforeach()
 endforeach()
 
-# What each row reaches: itself, the rows below it, its arrows, and theirs in turn.
+# What each row reaches: itself, the rows its arrows name and the rows below those, and theirs
+# in turn. The rows below a row's own folder are not its own: a new folder under tools/ that has
+# no row of its own may use nothing.
 foreach(row ${layout_rows})
-    set(reached "")
-    set(pending ${row})
+    set(reached ${row})
+    set(pending ${layout_arrows_${row}})
     while(pending)
         list(POP_FRONT pending current)
         if(current IN_LIST reached)

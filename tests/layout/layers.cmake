@@ -1,8 +1,8 @@
 # The layer table, and what the include check, the link check and their self-test read from
 # it. Each row is a folder: the folders its files may include and its targets may link, besides
-# its own. Naming a folder admits the rows below it too, and whatever those rows admit in turn;
-# a row also admits the rows below its own folder. A file or target belongs to the row of the
-# longest folder that holds it. A row whose folder does not exist (yet) matches nothing.
+# its own. Naming a folder admits the rows below it too, and whatever those rows admit in turn.
+# A file or target belongs to the row of the longest folder that holds it. A row whose folder
+# does not exist (yet) matches nothing.
 # Flags:
 #   TESTING   may include the platform's testing/ headers and link the test controls
 #   SDL       may include <SDL...> headers and link SDL; elsewhere only a platform service's
@@ -26,7 +26,8 @@ layer(input               base)
 layer(sound               base)
 layer(base                platform)
 layer(draw                                                     STANDARD)
-layer(platform)
+layer(platform            platform/kernel platform/core platform/display platform/input
+                          platform/sound)
 layer(platform/kernel)
 layer(platform/core       platform/kernel)
 layer(platform/display    platform/core)
