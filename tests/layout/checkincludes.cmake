@@ -3,6 +3,8 @@
 # Every source file in every top folder (but hidden and build folders) is read. A quoted
 # include is resolved beside the including file first, as the compiler looks, else from the
 # tree's root. An include is forbidden, with the rule named in its line, when
+#   unresolved  the header is neither beside the file nor under the root (an include found
+#             through an include folder would pass by the layers unseen)
 #   norow     the file or the included header lies in no row of the table
 #   layers    the header's row is not one that the file's row reaches
 #   internal  it is a service's internal/ header, outside that service and its tests
@@ -84,7 +86,9 @@ foreach(file ${files})
             endif()
             layout_rowof("${targetdir}" targetrow)
             layout_serviceof("${target}" service)
-            if(targetrow STREQUAL "")
+            if(NOT EXISTS "${root}/${target}")
+                set(problem "unresolved: neither beside the file nor from the root")
+            elseif(targetrow STREQUAL "")
                 set(problem "norow: no row of the table holds ${target}")
             elseif(NOT targetrow IN_LIST layout_reach_${row})
                 set(problem "layers: ${row}/ may not use ${targetrow}/")

@@ -158,13 +158,14 @@ foreach(file ${servicefiles})
     endif()
 endforeach()
 
-# Files no row holds, and an include of one.
+# Files no row holds, an include of one, and an include of nothing in the tree.
 file(WRITE "${tree}/stray/plants.cpp" "int planted;\n")
 file(WRITE "${tree}/rootplant.cpp" "int planted;\n")
 set_property(GLOBAL APPEND PROPERTY expected "stray/plants.cpp|-|norow" "stray/stray.h|-|norow"
                                              "rootplant.cpp|-|norow")
 list(GET layout_rows 0 firstrow)
 plant("${firstrow}/plants.cpp" "#include \"stray/stray.h\"" norow)
+plant("${firstrow}/plants.cpp" "#include \"nowhere.h\"" unresolved)
 
 # What a check printed: the set of "file|include|rule" (or "target|linked|rule") it reported.
 function(reported text pattern out)
