@@ -203,7 +203,6 @@ function(compare name expected found result)
     endif()
 endfunction()
 
-
 # The links: a scratch project with a library in every row, the test controls (a library built
 # from a testing/ folder only) and SDL under a name that does not say so, and a library per row
 # that links all of them, in each of the ways a link line can be written.
