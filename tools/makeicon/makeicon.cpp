@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/appstate.h"
-#include "tools/snapshot/pngwrite.h"
+#include "tools/common/pngwrite.h"
+#include "views/palette.h"
 
 namespace {
 
