@@ -5,10 +5,12 @@
 
 #include "household/daytable.h"
 #include "household/loadlog.h"
+#include "household/readreport.h"
 #include "platform/kernel/syskernel.h"
 #include "views/viewstate.h"
 
 int32_t followon = 1;
+int64_t followreported = 0;
 
 namespace {
 
@@ -41,7 +43,14 @@ int32_t reloadlog() {
     std::strncpy(path.data(), loadedlogpath(), path.size() - 1);
     // A failed reload shows nothing: the next change of the log tries again.
     loadproblem problem{};
+    readreportafter = followreported;
+    readreportquiet = readunended;
     const int32_t result = loadlog(path.data(), &problem);
+    readreportafter = 0;
+    readreportquiet = 0;
+    if (result >= 0 && loadreport.lastended > followreported) {
+        followreported = loadreport.lastended;
+    }
     curslot = slot;
     if (result < 0) {
         curday = day < daycount ? day : daycount - 1;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "app/follow.h"
 #include "base/displaysettings.h"
 #include "base/failure.h"
 #include "household/loadlog.h"
+#include "household/readreport.h"
 #include "views/viewstate.h"
 
 void showloadproblem(const loadproblem& problem) {
@@ -25,6 +27,7 @@ int32_t openlog(const char* argument) {
         showloadproblem(problem);
         return -1;
     }
+    followreported = loadreport.lastended;
     curday = startday;
     curslot = startslot;
     return 0;

@@ -4,6 +4,8 @@
 
 readreport loadreport{};
 FILE* readreportout = stderr;
+int64_t readreportafter = 0;
+uint32_t readreportquiet = 0;
 
 namespace {
 
@@ -65,7 +67,15 @@ void printproblem(FILE* out, const char* path, const readproblem& p) {
 
 } // namespace
 
-void addreadproblem(readreport* report, const readproblem& problem) {
+void addreadproblem(readreport* report, const readproblem& given) {
+    readproblem problem = given;
+    problem.kinds &= ~readreportquiet;
+    if (problem.kinds == 0 || problem.line <= readreportafter) {
+        return;
+    }
+    if ((problem.kinds & ~readunended) != 0) {
+        report->lastended = problem.line;
+    }
     if (report->lines > 0 && report->lastline == problem.line) {
         if (report->lines <= reportshown) {
             report->first[static_cast<size_t>(report->lines - 1)].kinds |= problem.kinds;

@@ -30,8 +30,9 @@ struct readproblem {
 };
 
 struct readreport {
-    int64_t lines;    // lines with a problem
-    int64_t lastline; // the line of the latest problem
+    int64_t lines;     // lines with a problem
+    int64_t lastline;  // the line of the latest problem
+    int64_t lastended; // the latest problem line that has its end (not only readunended)
     std::array<readproblem, reportshown> first;
 };
 
@@ -39,9 +40,14 @@ struct readreport {
 extern readreport loadreport;
 // Where a load writes its report: stderr, or stdout for a tool whose output it is.
 extern FILE* readreportout;
+// Left out of the reports of the loads to come (0 for none; the viewer sets them while it
+// reloads a log it follows): the problems of lines up to readreportafter, reported by an earlier
+// load, and the kinds in readreportquiet.
+extern int64_t readreportafter;
+extern uint32_t readreportquiet;
 
 // Adds kinds for line to report: to its last entry when that is the same line. The quotes are
-// taken from problem when it brings them.
+// taken from problem when it brings them. Nothing for a line or kinds left out (above).
 void addreadproblem(readreport* report, const readproblem& problem);
 
 // Writes the report of path to out: one line per problem line for the first 10, then the

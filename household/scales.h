@@ -16,20 +16,31 @@ constexpr size_t graphlabelsize = 5;       // four characters and the terminatin
 
 using graphlabeltext = std::array<char, graphlabelsize>;
 
-// The smallest step of the series 10, 20, 25, 40, 50, 80, 100, ... (1, 2, 2.5, 4, 5, 8 times a
-// power of ten) for which 13 lines hold a slot maximum of maxunits (an average of 0.4 W a unit).
+// How a scale's line labels are written: each line in its own form (an explicit graph-step, as
+// it always was), or one unit and one number of decimals for every line of the scale (auto).
+constexpr int32_t graphlabelsbyline = 0;
+constexpr int32_t graphlabelsbyscale = 1;
+
+// The smallest step of the series 10, 15, 16, 20, 25, 30, 40, 50, 60, 75, 80, 100, 125, ...
+// (1, 1.25, 1.5, 1.6, 2, 2.5, 3, 4, 5, 6, 7.5, 8 times a power of ten, in whole watts, leaving
+// out the steps whose labels by scale would repeat) for which 13 lines hold a slot maximum of
+// maxunits (an average of 0.4 W a unit). No step is more than 1.5 times the one before it, so
+// the peak always fills at least two thirds of the grid.
 int32_t autographstep(int32_t maxunits);
 // The step of the loaded log under the current settings.
 int32_t graphstep();
+// The label form of the loaded log under the current settings.
+int32_t graphlabelform();
 // Rows a reading unit rises above the baseline at a step: 8 rows per 2.5 x step units.
 double graphrowsperunit(int32_t step);
 // The label of a line worth watts on a graph of the given step: "%4d" while 13 lines stay within
 // 9999 W; beyond, kilowatts with one decimal below 10 kW ("2.5k"), whole kilowatts from there
-// (" 13k"), and megawatts the same way from 1000 kW ("1.5M", " 12M"), each rounded half up;
-// the line at 0 is "   0" on every scale.
-graphlabeltext graphlabel(int32_t watts, int32_t step);
+// (" 13k"), and megawatts the same way from 1000 kW ("1.5M", " 12M"), each rounded half up.
+// By line, each label takes the form its own value needs; by scale, the top line's form is
+// every line's. The line at 0 is "   0" on every scale.
+graphlabeltext graphlabel(int32_t watts, int32_t step, int32_t form);
 // 1 when the 14 labels of a step all differ. On failure *repeated is the label read twice.
-int32_t graphlabelsdiffer(int32_t step, graphlabeltext* repeated);
+int32_t graphlabelsdiffer(int32_t step, int32_t form, graphlabeltext* repeated);
 
 // Ramp entries per reading unit below the log's peak in the image view.
 double imagefactor();

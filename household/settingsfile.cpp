@@ -154,7 +154,7 @@ int32_t parsegraphstep(settingsparse* parse, const char* key, std::string_view v
                     shown(value), value.data(), graphstepmax);
     }
     graphlabeltext repeated{};
-    if (graphlabelsdiffer(step, &repeated) == 0) {
+    if (graphlabelsdiffer(step, graphlabelsbyline, &repeated) == 0) {
         return fail(parse,
                     "%s: a step of %d W labels two lines \"%s\"; take auto or a step such as "
                     "%d",

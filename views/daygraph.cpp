@@ -24,10 +24,11 @@ void drawdaygraph() {
     fillrect(0, 0, framewidth, baseline, 0);
     const int32_t step = graphstep();
     const double rows = graphrowsperunit(step);
+    const int32_t form = graphlabelform();
     for (int32_t k = 0; k < graphlines; ++k) {
         const int32_t y = baseline - 8 * k;
         fillrect(32, y, 318, y, palette[44]);
-        printtext(0, y - 4, palette[192], -1, "%s", graphlabel(step * k, step).data());
+        printtext(0, y - 4, palette[192], -1, "%s", graphlabel(step * k, step, form).data());
     }
     for (int32_t s = 0; s < slotsperday; ++s) {
         const int32_t x = 32 + 3 * s;

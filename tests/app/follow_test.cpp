@@ -96,13 +96,12 @@ TEST_F(Follow, AppendedDaysKeepTheSelectionOrFollowTheLastDay) {
     ASSERT_EQ(daycount, 8);
     EXPECT_EQ(curday, 7);
 
-    // Half a line written: read without it; the rest comes a moment later.
+    // Half a line written: read without it, and nothing said, as the rest comes a moment later.
     const std::string next = dayline(9);
     writefile(log, next.substr(0, 100), "ab");
     testing::internal::CaptureStderr();
     frames(1100);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 9: no CR LF at its end"),
-              std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(daycount, 8);
     EXPECT_EQ(curday, 7);
     writefile(log, next.substr(100), "ab");
@@ -119,6 +118,45 @@ TEST_F(Follow, AppendedDaysKeepTheSelectionOrFollowTheLastDay) {
     EXPECT_EQ(curday, 5);
     EXPECT_EQ(label(), "2024-03-04");
     EXPECT_EQ(boxcount(), boxes);
+}
+
+// A line read differently is told once: at the open, or at the reload that first reads it whole.
+TEST_F(Follow, EachLineReadDifferentlyIsReportedOnce) {
+    const std::string shortline = "2024-03-02,1,2,3\r\n";
+    writefile(log, dayline(1) + shortline + days(3, 4) + "2024-03-05,0,");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(openlog(folder.c_str()), 0);
+    const std::string opened = testing::internal::GetCapturedStderr();
+    EXPECT_NE(opened.find("line 2: 3 of 96 readings"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("line 5: no CR LF at its end"), std::string::npos) << opened;
+    ASSERT_EQ(daycount, 4);
+
+    struct step {
+        std::string append;
+        int32_t days;
+        const char* told; // what the reload says, "" for nothing
+    };
+    const step steps[] = {
+        {"1,2", 4, ""},                          // line 5 still unended
+        {"\r\n", 5, "line 5: 3 of 96 readings"}, // now whole, and short
+        {days(6, 6) + "2024-03-07,", 6, ""},     // line 2 and 5 not again
+        {dayline(7).substr(11), 7, ""},          // whole and right
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.days);
+        writefile(log, s.append, "ab");
+        testing::internal::CaptureStderr();
+        frames(1100);
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(daycount, s.days);
+        if (*s.told == 0) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_NE(told.find(s.told), std::string::npos) << told;
+            EXPECT_EQ(told.find("line 2:"), std::string::npos) << told;
+            EXPECT_NE(told.find(": 1 line read differently"), std::string::npos) << told;
+        }
+    }
 }
 
 TEST_F(Follow, AFailedReloadKeepsTheTableAndTriesAgainAtTheNextChange) {

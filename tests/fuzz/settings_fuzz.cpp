@@ -53,7 +53,7 @@ void checksettings(const char* text, size_t size) {
     graphlabeltext repeated{};
     require(settings.graphstep == graphstepauto ||
             (settings.graphstep >= 1 && settings.graphstep <= graphstepmax &&
-             graphlabelsdiffer(settings.graphstep, &repeated) == 1));
+             graphlabelsdiffer(settings.graphstep, graphlabelsbyline, &repeated) == 1));
     require(settings.imagespan == imagespanauto || settings.imagespan == imagespandefault ||
             (std::isfinite(settings.imagespan) && settings.imagespan > 0));
     if (settings.metersource == meterfile) {

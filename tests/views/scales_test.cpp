@@ -17,20 +17,53 @@ namespace {
 
 TEST(GraphScale, LabelsKeepFourCharactersAndTurnToKilowattsBeyond9999) {
     struct row {
-        int32_t step, line;
+        int32_t step, line, form;
         const char* label;
     };
+    constexpr int32_t line = graphlabelsbyline;
+    constexpr int32_t scale = graphlabelsbyscale;
     const row rows[] = {
-        {80, 0, "   0"},        {80, 13, "1040"},    {250, 1, " 250"},    {250, 13, "3250"},
-        {769, 13, "9997"},      {770, 0, "   0"},    {770, 1, "0.8k"},    {770, 12, "9.2k"},
-        {770, 13, " 10k"},      {2500, 1, "2.5k"},   {2500, 3, "7.5k"},   {2500, 4, " 10k"},
-        {2500, 13, " 33k"},     {800, 13, " 10k"},   {800, 12, "9.6k"},   {80000, 13, "1.0M"},
-        {80000, 12, "960k"},    {800000, 1, "800k"}, {800000, 2, "1.6M"}, {800000, 13, " 10M"},
-        {10000000, 13, "130M"},
+        // By line, as an explicit graph-step always drew them.
+        {80, 0, line, "   0"},
+        {80, 13, line, "1040"},
+        {250, 1, line, " 250"},
+        {250, 13, line, "3250"},
+        {769, 13, line, "9997"},
+        {770, 0, line, "   0"},
+        {770, 1, line, "0.8k"},
+        {770, 12, line, "9.2k"},
+        {770, 13, line, " 10k"},
+        {2500, 1, line, "2.5k"},
+        {2500, 3, line, "7.5k"},
+        {2500, 4, line, " 10k"},
+        {2500, 13, line, " 33k"},
+        {800, 13, line, " 10k"},
+        {800, 12, line, "9.6k"},
+        {80000, 13, line, "1.0M"},
+        {80000, 12, line, "960k"},
+        {800000, 1, line, "800k"},
+        {800000, 2, line, "1.6M"},
+        {800000, 13, line, " 10M"},
+        {10000000, 13, line, "130M"},
+        // By scale the top line's unit and decimals are every line's.
+        {750, 13, scale, "9750"},
+        {1000, 1, scale, "  1k"},
+        {1000, 13, scale, " 13k"},
+        {2500, 1, scale, "  3k"},
+        {2500, 4, scale, " 10k"},
+        {8000, 1, scale, "  8k"},
+        {60000, 13, scale, "780k"},
+        {100000, 1, scale, "0.1M"},
+        {100000, 9, scale, "0.9M"},
+        {100000, 13, scale, "1.3M"},
+        {750000, 13, scale, "9.8M"},
+        {1000000, 1, scale, "  1M"},
+        {10000000, 13, scale, "130M"},
+        {1000000, 0, scale, "   0"},
     };
     for (const row& r : rows) {
-        EXPECT_STREQ(graphlabel(r.step * r.line, r.step).data(), r.label)
-            << r.step << " line " << r.line;
+        EXPECT_STREQ(graphlabel(r.step * r.line, r.step, r.form).data(), r.label)
+            << r.step << " line " << r.line << " form " << r.form;
     }
 }
 
@@ -38,30 +71,68 @@ TEST(GraphScale, AutoTakesTheSmallestStepOfTheSeriesThatHoldsThePeak) {
     struct row {
         int32_t maxunits, step;
     };
-    // 13 lines of S watts hold a peak of m units when 13 S >= 0.4 m.
-    const row rows[] = {{0, 10},      {325, 10},    {326, 20},     {650, 20},
-                        {651, 25},    {2600, 80},   {2601, 100},   {15000, 500},
-                        {16251, 800}, {26000, 800}, {26001, 1000}, {16777216, 800000}};
+    // 13 lines of S watts hold a peak of m units when 13 S >= 0.4 m, that is 65 S >= 2 m: steps
+    // at the last peak they hold and the first they do not. 12.5 W is no whole step, and 800 W,
+    // 80 kW and 800 kW would label two lines alike in one form (" 2k" for 1600 and 2400 W).
+    const row rows[] = {
+        {0, 10},          {325, 10},         {326, 15},           {487, 15},
+        {488, 16},        {520, 16},         {521, 20},           {812, 25},
+        {813, 30},        {975, 30},         {976, 40},           {1300, 40},
+        {1301, 50},       {1625, 50},        {1626, 60},          {1950, 60},
+        {1951, 75},       {2437, 75},        {2438, 80},          {2600, 80},
+        {2601, 100},      {4062, 125},       {15000, 500},        {24375, 750},
+        {24376, 1000},    {32500, 1000},     {32501, 1250},       {435000, 15000},
+        {2437500, 75000}, {2437501, 100000}, {24375001, 1000000}, {16777216, 600000},
+    };
     for (const row& r : rows) {
         EXPECT_EQ(autographstep(r.maxunits), r.step) << r.maxunits;
     }
-    // Every step auto can take is 1, 2, 2.5, 4, 5 or 8 times a power of ten, and labels its
-    // lines with 14 different texts.
+}
+
+// Every step auto takes holds the peak while the step before it would not, so the peak fills at
+// least two thirds of the grid; and its 14 labels differ in one form for the whole scale.
+TEST(GraphScale, AutoFillsTwoThirdsOfTheGridWithOneLabelForm) {
     int32_t previous = 0;
-    for (int32_t peak = 0; peak <= 16777216; peak = peak * 11 / 10 + 1) {
+    int32_t before = 0; // the step auto took before this one
+    for (int64_t wide = 0; wide <= 2147483647; wide = wide * 21 / 20 + 1) {
+        const int32_t peak = static_cast<int32_t>(wide);
         const int32_t step = autographstep(peak);
         ASSERT_GE(step, previous);
-        previous = step;
-        int32_t mantissa = step;
-        while (mantissa % 10 == 0 && mantissa >= 100) {
-            mantissa /= 10;
+        if (step != previous) {
+            before = previous;
+            previous = step;
         }
-        EXPECT_TRUE(mantissa == 10 || mantissa == 20 || mantissa == 25 || mantissa == 40 ||
-                    mantissa == 50 || mantissa == 80)
-            << step;
+        if (step == graphstepmax) {
+            break;
+        }
+        EXPECT_GE(65 * static_cast<int64_t>(step), 2 * wide) << peak;
+        if (before > 0) {
+            EXPECT_LT(65 * static_cast<int64_t>(before), 2 * wide)
+                << peak << ": " << before << " would hold it, not only " << step;
+            EXPECT_LE(2 * step, 3 * before) << step << " after " << before;
+            // The peak's 0.4 W a unit against the top line's 13 steps.
+            EXPECT_GE(3 * 2 * wide, 2 * 65 * static_cast<int64_t>(step)) << peak;
+        }
         graphlabeltext repeated{};
-        EXPECT_EQ(graphlabelsdiffer(step, &repeated), 1) << step << " repeats " << repeated.data();
+        EXPECT_EQ(graphlabelsdiffer(step, graphlabelsbyscale, &repeated), 1)
+            << step << " repeats " << repeated.data();
+        char unit = 0;
+        int32_t decimals = -1;
+        for (int32_t k = 1; k < graphlines; ++k) {
+            const std::string label = graphlabel(step * k, step, graphlabelsbyscale).data();
+            ASSERT_EQ(label.size(), 4u) << step;
+            const char last = label.back();
+            const char thisunit = last == 'k' || last == 'M' ? last : ' ';
+            const int32_t thisdecimals = label.find('.') == std::string::npos ? 0 : 1;
+            if (k > 1) {
+                EXPECT_EQ(thisunit, unit) << step << " line " << k << " " << label;
+                EXPECT_EQ(thisdecimals, decimals) << step << " line " << k << " " << label;
+            }
+            unit = thisunit;
+            decimals = thisdecimals;
+        }
     }
+    EXPECT_EQ(previous, graphstepmax);
 }
 
 TEST(GraphScale, DefaultsAreTheOriginalFactors) {
@@ -151,9 +222,33 @@ TEST_F(ScaleViews, DayGraphBarsAndLabelsFollowTheStep) {
         }
         EXPECT_TRUE(showstext(frame, 0, 144, "   0", palette[192]));
         EXPECT_TRUE(showstext(frame, 0, 40, r.top, palette[192]));
-        const graphlabeltext second = graphlabel(r.step, r.step);
+        const graphlabeltext second = graphlabel(r.step, r.step, graphlabelform());
         EXPECT_TRUE(showstext(frame, 0, 136, second.data(), palette[192]));
         EXPECT_TRUE(paddingintact(frame));
+    }
+}
+
+// A 13.4 kW envelope under auto: 1250 W a line, the top at 16.25 kW, every label in whole
+// kilowatts; the same step set explicitly keeps each line's own form.
+TEST_F(ScaleViews, AutoLabelsTheDayGraphInOneForm) {
+    struct row {
+        int32_t setting;
+        const char* line4; // 5000 W
+        const char* line13;
+    };
+    const row rows[] = {{graphstepauto, "  5k", " 16k"}, {1250, "5.0k", " 16k"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.setting);
+        locktestframe(frame, 640, 480, 0);
+        maketable(1);
+        curday = 0;
+        setreading(0, 40, 33500);
+        finishtable();
+        logsettings.graphstep = r.setting;
+        ASSERT_EQ(graphstep(), 1250);
+        drawdaygraph();
+        EXPECT_TRUE(showstext(frame, 0, 112, r.line4, palette[192]));
+        EXPECT_TRUE(showstext(frame, 0, 40, r.line13, palette[192]));
     }
 }
 
