@@ -19,7 +19,7 @@ constexpr const char* USAGE =
     "\n"
     "Options:\n"
     "  --zoom N|auto  show each pixel as an N x N block, N from 1 to 8; auto (the default)\n"
-    "                 takes the largest zoom whose window fits in 90% of the screen\n"
+    "                 takes the largest zoom whose window fits in the desktop's usable area\n"
     "  --compact      a frame as large as the picture, 321 x 200, instead of 640 x 480\n"
     "  --no-follow    do not reload the log when it changes on disk\n"
     "  --help         print this help and exit\n"

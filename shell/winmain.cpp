@@ -64,18 +64,19 @@ windowhandle makewindow() {
 }
 
 // The zoom of the real display: dispzoom, or for DISPZOOM_AUTO the largest that lets the
-// window, frame times zoom plus borders, fit in 90% of the machine's screen.
+// window, frame times zoom plus borders, fit in the desktop's usable area (the screen less its
+// panels).
 void choosezoom() {
     if (dispzoom != DISPZOOM_AUTO) {
         winsetzoom(dispzoom);
         return;
     }
     winsetzoom(1);
-    int32_t screenwidth = 0;
-    int32_t screenheight = 0;
-    machinescreensize(&screenwidth, &screenheight);
-    const int64_t roomwidth = int64_t{screenwidth} * 9 / 10;
-    const int64_t roomheight = int64_t{screenheight} * 9 / 10;
+    int32_t usablewidth = 0;
+    int32_t usableheight = 0;
+    machineusablesize(&usablewidth, &usableheight);
+    const int64_t roomwidth = usablewidth;
+    const int64_t roomheight = usableheight;
     int32_t zoom = 1;
     while (zoom < WIN_MAXZOOM && int64_t{dispwidth} * (zoom + 1) + borderwidth <= roomwidth &&
            int64_t{dispheight} * (zoom + 1) + borderheight <= roomheight) {

@@ -407,6 +407,17 @@ void machinescreensize(int32_t* width, int32_t* height) {
     }
 }
 
+void machineusablesize(int32_t* width, int32_t* height) {
+    int32_t w = 0, h = 0;
+    winactivemachine().usablesize(&w, &h);
+    if (width) {
+        *width = w;
+    }
+    if (height) {
+        *height = h;
+    }
+}
+
 int32_t getcursorpos(point32* point) {
     if (!point) {
         return 0;

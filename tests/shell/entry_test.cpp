@@ -370,22 +370,30 @@ TEST_F(Entry, WindowPlacementWindowedAndFullScreen) {
     }
 }
 
-TEST_F(Entry, AutoZoomIsTheLargestWhoseWindowFitsNinetyPercentOfTheScreen) {
+TEST_F(Entry, AutoZoomIsTheLargestWhoseWindowFitsTheUsableArea) {
     struct row {
-        int32_t screenwidth, screenheight, width, height, zoom, expected;
+        int32_t screenwidth, screenheight, usablewidth, usableheight, width, height, zoom, expected;
     };
+    // The headless window's borders are 8 x 27.
     const std::vector<row> rows = {
-        {1024, 768, 640, 480, DISPZOOM_AUTO, 1},
-        // 640 x 4 + 8 fits 3456, but 480 x 4 + 27 = 1947 does not fit 1944.
-        {3840, 2160, 640, 480, DISPZOOM_AUTO, 3},
-        {1920, 1080, 321, 200, DISPZOOM_AUTO, 4},
-        {3840, 2160, 321, 200, DISPZOOM_AUTO, WIN_MAXZOOM},
-        {600, 400, 640, 480, DISPZOOM_AUTO, 1},
-        {1024, 768, 640, 480, 3, 3},
+        {1024, 768, 1024, 740, 640, 480, DISPZOOM_AUTO, 1},
+        // A 32-pixel panel: 480 x 2 + 27 = 987 fits 1048 (and not 90% of the screen, 972).
+        {1920, 1080, 1920, 1048, 640, 480, DISPZOOM_AUTO, 2},
+        // A taller panel leaves 980: 987 no longer fits.
+        {1920, 1080, 1920, 980, 640, 480, DISPZOOM_AUTO, 1},
+        // A dock at the side: 640 x 2 + 8 = 1288 does not fit 1280.
+        {1920, 1080, 1280, 1080, 640, 480, DISPZOOM_AUTO, 1},
+        // 480 x 4 + 27 = 1947 fits 2112, 480 x 5 + 27 does not.
+        {3840, 2160, 3840, 2112, 640, 480, DISPZOOM_AUTO, 4},
+        {1920, 1080, 1920, 1048, 321, 200, DISPZOOM_AUTO, 5},
+        {3840, 2160, 3840, 2112, 321, 200, DISPZOOM_AUTO, WIN_MAXZOOM},
+        {600, 400, 600, 400, 640, 480, DISPZOOM_AUTO, 1},
+        {1024, 768, 1024, 740, 640, 480, 3, 3},
     };
     for (const row& r : rows) {
         SetUp();
         setheadlessscreensize(r.screenwidth, r.screenheight);
+        setheadlessusablesize(r.usablewidth, r.usableheight);
         testapp.width = r.width;
         testapp.height = r.height;
         testapp.zoom = r.zoom;

@@ -80,6 +80,11 @@ void headlessscreensize(int32_t* width, int32_t* height) {
     *height = winheadless.screenheight;
 }
 
+void headlessusablesize(int32_t* width, int32_t* height) {
+    *width = winheadless.usablewidth;
+    *height = winheadless.usableheight;
+}
+
 void headlessgetcursor(point32* point) {
     *point = winheadless.cursor;
 }
@@ -117,6 +122,7 @@ const winmachineops winheadlessmachine{
     .waitevent = headlesswait,
     .present = headlesspresent,
     .screensize = headlessscreensize,
+    .usablesize = headlessusablesize,
     .getcursor = headlessgetcursor,
     .setcursor = headlesssetcursor,
     .relativemouse = headlessrelative,

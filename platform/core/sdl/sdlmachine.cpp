@@ -668,6 +668,17 @@ void sdlscreensize(int32_t* width, int32_t* height) {
     *height = fallbackscreenheight;
 }
 
+void sdlusablesize(int32_t* width, int32_t* height) {
+    SDL_Rect bounds;
+    if (videoready() && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 &&
+        bounds.h > 0) {
+        *width = bounds.w / zoom();
+        *height = bounds.h / zoom();
+        return;
+    }
+    sdlscreensize(width, height);
+}
+
 void sdlgetcursor(point32* point) {
     if (videostate == 1) {
         int32_t x, y;
@@ -709,6 +720,7 @@ const winmachineops winsdlmachine{
     .waitevent = sdlwait,
     .present = sdlpresent,
     .screensize = sdlscreensize,
+    .usablesize = sdlusablesize,
     .getcursor = sdlgetcursor,
     .setcursor = sdlsetcursor,
     .relativemouse = sdlrelative,

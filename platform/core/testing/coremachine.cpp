@@ -44,6 +44,17 @@ void setheadlessscreensize(int32_t width, int32_t height) {
     }
     winheadless.screenwidth = width;
     winheadless.screenheight = height;
+    winheadless.usablewidth = width;
+    winheadless.usableheight = height;
+}
+
+void setheadlessusablesize(int32_t width, int32_t height) {
+    if (width < 1 || height < 1) {
+        return;
+    }
+    winheadless.usablewidth = width < winheadless.screenwidth ? width : winheadless.screenwidth;
+    winheadless.usableheight =
+        height < winheadless.screenheight ? height : winheadless.screenheight;
 }
 
 void setheadlesstime(uint32_t ms) {
