@@ -338,7 +338,14 @@ int32_t runimport(int argc, char** argv) {
                    "with --ha-db: the statistic to read, such as sensor.solar_energy (without "
                    "a value: list them)")
         ->expected(0, 1);
-    app.add_option("FILE", files, "CSV files");
+    CLI::Option* fileoption = app.add_option("FILE", files, "CSV files");
+    // Required unless a database is read: a required positional keeps a repeated option such
+    // as --value from taking the file names.
+    bool database = false;
+    for (int i = 1; i < argc; ++i) {
+        database = database || std::strncmp(argv[i], "--ha-db", 7) == 0;
+    }
+    fileoption->required(!database);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
