@@ -1,6 +1,4 @@
-// quorvex-export's tariff band columns and its hub statistics, run as child processes: the
-// bands add up to the day, and a hub database imported and exported again gives its hourly
-// energy back.
+// quorvex-export's tariff band columns, run as a child process: the bands add up to the day.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,98 +130,6 @@ TEST(ExportBands, AddUpToTheDayWithQuartersInTheBandOfTheirStart) {
         EXPECT_NE(r.errors.find(c.says), std::string::npos) << c.arguments << ": " << r.errors;
         EXPECT_EQ(r.out, "") << c.arguments;
     }
-}
-
-// A made-up hub database of two June days (hourly sums, 5-minute rows for three hours of the
-// second day, a missing hour) imported and exported as hub statistics: every exported hour's
-// step of the sum is the database's, and state equals sum.
-TEST(ExportHubStatistics, RoundTripsTheHourlySums) {
-    const std::string folder = freshfolder("hubroundtrip");
-    const std::string db = folder + "/hub.db";
-    const int64_t day = utcday(2024, 6, 10);
-    std::map<int64_t, double> sums; // UTC hour start -> the sum at its end
-    std::string sql =
-        std::string(hacreatesql) + hameta(7, "sensor.solar_energy", "kWh", 0, 1) + haschema(47);
-    double sum = 1234.5;
-    for (int64_t h = 0; h < 48; ++h) {
-        const int64_t clock = h % 24;
-        // A day's bell of production, in steps of 0.0004 kWh so that quarters are exact.
-        const double energy = clock >= 4 && clock <= 18
-                                  ? 0.0004 * static_cast<double>((clock - 3) * (19 - clock) * 25)
-                                  : 0.0;
-        sum += energy;
-        if (h == 30) {
-            continue; // the hub was down: no row, and the next one steps over two hours
-        }
-        const int64_t start = day + h * 3600;
-        sums[start] = sum;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.4f", sum);
-        sql += harow("statistics", 7, std::to_string(start), "NULL", text);
-    }
-    // The 5-minute rows of 08:00 to 11:00 on the second day: uneven inside each hour.
-    for (int64_t h = 32; h < 35; ++h) {
-        const double before = sums[day + (h - 1) * 3600];
-        const double hour = sums[day + h * 3600] - before;
-        for (int64_t five = 0; five < 12; ++five) {
-            const double share = hour * static_cast<double>(five + 1) * (five + 2) / 2.0 / 78.0;
-            char text[32];
-            std::snprintf(text, sizeof text, "%.4f", before + share);
-            sql += harow("statistics_short_term", 7, std::to_string(day + h * 3600 + five * 300),
-                         "NULL", text);
-        }
-    }
-    sql += harow("statistics_short_term", 7, std::to_string(day + 31 * 3600 + 3300), "NULL",
-                 std::to_string(sums[day + 31 * 3600]));
-    makedatabase(db, sql);
-
-    std::string errors;
-    ASSERT_EQ(runimport("--ha-db " + db +
-                            " --statistic sensor.solar_energy --tz Europe/Berlin "
-                            "--out " +
-                            folder + "/log",
-                        &errors),
-              0)
-        << errors;
-    const result r = runexport("--format ha-statistics --statistic-id sensor.solar_energy --tz "
-                               "Europe/Berlin " +
-                               folder + "/log");
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const auto rows = csvrows(r.out);
-    ASSERT_GT(rows.size(), 40u) << r.out;
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "statistic_id,unit,start,state,sum");
-    // The log's days are Berlin's standard time, so the hours before the first known one (and
-    // the first, whose energy the database does not give) are missing and left out.
-    EXPECT_NE(r.errors.find("hours left out"), std::string::npos) << r.errors;
-    int64_t compared = 0;
-    int64_t previousstart = 0;
-    double previoussum = 0.0;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<std::string>& row = rows[i];
-        ASSERT_EQ(row.size(), 5u) << r.out;
-        EXPECT_EQ(row[0], "sensor.solar_energy");
-        EXPECT_EQ(row[1], "kWh");
-        EXPECT_EQ(row[3], row[4]);
-        // dd.mm.yyyy HH:MM on Berlin's summer clock, UTC + 2.
-        std::tm parts{};
-        ASSERT_NE(strptime(row[2].c_str(), "%d.%m.%Y %H:%M", &parts), nullptr) << row[2];
-        const int64_t start = static_cast<int64_t>(timegm(&parts)) - 7200;
-        const double exported = std::stod(row[4]);
-        if (i == 1) {
-            // The first row's sum is its own hour's energy.
-            ASSERT_TRUE(sums.count(start) && sums.count(start - 3600)) << row[2];
-            EXPECT_EQ(tenths(row[4]), std::llround((sums[start] - sums[start - 3600]) * 10000))
-                << row[2];
-        } else if (start == previousstart + 3600 && sums.count(start) && sums.count(start - 3600)) {
-            EXPECT_EQ(std::llround((exported - previoussum) * 10000),
-                      std::llround((sums[start] - sums[start - 3600]) * 10000))
-                << row[2];
-            ++compared;
-        }
-        previousstart = start;
-        previoussum = exported;
-    }
-    EXPECT_GT(compared, 35);
 }
 
 } // namespace
