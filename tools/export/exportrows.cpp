@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "app/consumption.h"
-#include "app/daytable.h"
-#include "app/daytotals.h"
-#include "app/meterfile.h"
+#include "household/consumption.h"
+#include "household/daytable.h"
+#include "household/daytotals.h"
+#include "household/meterfile.h"
 #include "tools/export/exportzone.h"
 #include "tools/export/hastatistics.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 
-#include "app/daytable.h"
-#include "app/meterfile.h"
+#include "household/daytable.h"
+#include "household/meterfile.h"
 #include "tools/export/exportzone.h"
 
 namespace {

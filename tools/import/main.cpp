@@ -72,7 +72,7 @@
 #include <string>
 #include <vector>
 
-#include "app/meterfile.h"
+#include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
 #include "tools/import/hadbplace.h"
 #include "tools/import/importfile.h"
