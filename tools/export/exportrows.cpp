@@ -80,16 +80,40 @@ int32_t writebands(FILE* file, const exportplan& plan, int32_t day) {
     return failed != 0 ? -1 : 0;
 }
 
+// A day whose every quarter is "?": nothing is known of it.
+bool daymissing(int32_t day) {
+    for (int32_t slot = 0; slot < slotsperday; ++slot) {
+        if (!readingmissing(day, slot)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t writeday(FILE* file, const exportplan& plan, int32_t day) {
     if (writelabel(file, daylabels[day]) != 0) {
         return -1;
+    }
+    const bool banded = plan.bands != nullptr && plan.bands->count > 0;
+    if (daymissing(day)) {
+        // Its consumption may still be known from the meter; its production and peak are not.
+        int32_t failed = std::fputs(",,", file) < 0;
+        float kwh = 0;
+        if (dayconsumption(day, &kwh) == consumptionknown) {
+            failed |= std::fprintf(file, "%.4f", kwh) < 0;
+        }
+        failed |= std::fputs(",,,,", file) < 0;
+        for (int32_t b = 0; banded && b <= plan.bands->count; ++b) {
+            failed |= std::fputc(',', file) == EOF;
+        }
+        failed |= std::fputs("\n", file) < 0;
+        return failed != 0 ? -1 : 0;
     }
     int32_t failed = std::fprintf(file, ",%.4f,", daysumkwh(day)) < 0;
     float kwh = 0;
     if (dayconsumption(day, &kwh) == consumptionknown) {
         failed |= std::fprintf(file, "%.4f", kwh) < 0;
     }
-    const bool banded = plan.bands != nullptr && plan.bands->count > 0;
     const int32_t peak = peakslot(day);
     if (peak < 0) {
         failed |= std::fputs(",0,,,", file) < 0;

@@ -3,7 +3,20 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/import/timestamps.h"
+namespace date {
+class time_zone;
+}
+
+// The zone, and the last period of its standard offset looked up.
+struct zonecache {
+    const date::time_zone* zone = nullptr; // nullptr: UTC
+    int64_t stdbegin = 0;                  // [stdbegin, stdend) in UTC seconds
+    int64_t stdend = 0;
+    int64_t stdoffset = 0;
+};
+
+// The zone's standard-time offset (daylight saving taken off) at a UTC instant, in seconds.
+int64_t standardoffset(zonecache* cache, int64_t utc);
 
 // The UTC seconds a quarter of the day (days since 1970-01-01 of the log's label) starts at.
 int64_t quarterutc(zonecache* cache, int32_t days, int32_t slot);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cinttypes>
-#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -21,12 +20,6 @@ struct hourtotal {
     int32_t quarters = 0;
     int32_t missing = 0; // quarters written "?"
 };
-
-// A quarter written "?" is read as a reading of -0.
-bool readingmissing(int32_t day, int32_t slot) {
-    const float value = reading(day, slot);
-    return value == 0.0f && std::signbit(value);
-}
 
 int64_t floordiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
