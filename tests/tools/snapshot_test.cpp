@@ -321,7 +321,7 @@ TEST(Snapshot, AutoScalesFitASixKilowattLog) {
         }
     }
     const int32_t step = autographstep(overallmax);
-    EXPECT_EQ(step, 800);
+    EXPECT_EQ(step, 750); // 800 W would label 1600 and 2400 W alike in whole kilowatts
     EXPECT_EQ(highest, static_cast<int32_t>(148 - overallmax * 8 / (2.5 * step)));
     EXPECT_GE(highest, 44);
     EXPECT_GT(rampentries(dayimage), 100) << rampentries(dayimage);
