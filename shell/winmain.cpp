@@ -21,7 +21,6 @@ constexpr int32_t BORDER_FIXED_HEIGHT = 25;
 constexpr uint32_t QUIT_SLEEPMS = 20;
 
 int32_t entryshowcommand = SW_SHOWNORMAL;
-std::array<char*, MAXARGS> arguments{};
 
 void registerclass() {
     windowclass cls{};
@@ -97,20 +96,23 @@ void runmainloop() {
 
 } // namespace
 
-int32_t winmain(instancehandle instance, instancehandle, char* commandline, int32_t showcommand) {
+int32_t winmain(instancehandle instance, instancehandle, int32_t argc, char** argv,
+                int32_t showcommand) {
     appinstance = instance;
     entryshowcommand = showcommand;
     cpufeatures = detectcpu();
     inittimer();
     keyheld.fill(0);
     keyhit.fill(0);
-    const int32_t argc = splitcommandline(commandline, arguments);
-    const int32_t started = appinit(argc, arguments.data());
+    const int32_t started = appinit(argc, argv);
     if (started < 0) {
         return -1;
     }
     if (started == APPINIT_DONE) {
         return 0;
+    }
+    if (started == APPINIT_BADARGS) {
+        return EXIT_BADARGS;
     }
     syswatchquitsignals();
 

@@ -125,18 +125,18 @@ void playout() {
 int main(int argc, char** argv) {
     playargs args;
     std::array<char, 256> error{};
-    if (parseplayargs(argc, argv, &args, error) == 0) {
+    const int32_t parsed = parseplayargs(argc, argv, &args, error);
+    if (parsed == PLAYARGS_BAD) {
         std::fprintf(stderr, "quorvex-play: %s\n%s\n", error.data(), PLAY_USAGE);
-        return 1;
+        return 2;
     }
-    if (args.help != 0) {
-        std::printf("%s\n", PLAY_USAGE);
+    if (parsed == PLAYARGS_HELP) {
         return 0;
     }
     // Before the output opens: the output's library then leaves the two signals to us.
     syswatchquitsignals();
     wavereport report{};
-    soundclip* checked = checkfile(args.file, &report);
+    soundclip* checked = checkfile(args.file.c_str(), &report);
     if (checked == nullptr || choosemachine() == 0) {
         std::free(checked);
         return 1;
@@ -146,12 +146,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "quorvex-play: note: %s: loop start %d is not within its %d samples; "
                          "it plays once\n",
-                         args.file, report.loopstart, checked->length);
+                         args.file.c_str(), report.loopstart, checked->length);
         } else {
             std::fprintf(stderr,
                          "quorvex-play: note: %s has no loop start (a 20-byte format chunk "
                          "carries one); it plays once\n",
-                         args.file);
+                         args.file.c_str());
         }
     }
     cpufeatures = detectcpu();
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     int32_t status = 0;
     if (still) {
         describestill(report, args.freq, error);
-        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file, error.data());
+        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file.c_str(), error.data());
         status = 1;
     }
     soundlock = syscreatemutex();
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                                (args.loopseconds > 0 ? sndloop : 0u) |
                                (args.lowpass != 0 ? sndlowpass : 0u);
         const float* pos = args.placed != 0 ? args.at.data() : nullptr;
-        startsound(args.file, args.volume, args.freq, pos, flags);
+        startsound(args.file.c_str(), args.volume, args.freq, pos, flags);
         if (playvoices(args, pos)) {
             playout();
         }
