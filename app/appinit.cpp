@@ -3,15 +3,13 @@
 #include "app/viewoptions.h"
 #include "input/acquire.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 #include "views/palette.h"
 #include "views/viewstate.h"
 
 int32_t appinit(int32_t argc, char** argv) {
     apptitle = "Quorvex by Ladrimon";
-    dispwidth = 640;
-    dispheight = 480;
-    dispbits = 32;
-    dispfullscreen = 0;
+    choosedisplay(640, 480, 32, 0);
     dispzoom = DISPZOOM_AUTO;
     const char* log = nullptr;
     const int32_t options = takeviewoptions(argc, argv, &log);

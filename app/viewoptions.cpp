@@ -8,6 +8,7 @@
 
 #include "app/follow.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ int32_t takeviewoptions(int32_t argc, char** argv, const char** log) {
     }
     followon = nofollow ? 0 : 1;
     if (compact) {
-        dispwidth = COMPACT_WIDTH;
-        dispheight = COMPACT_HEIGHT;
+        choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
     }
     dispzoom = readzoom(zoom);
     *log = logoption->count() > 0 ? logword.c_str() : nullptr;

@@ -1,7 +1,7 @@
 // The application shell: the process entry, the main loop's message pump, the sound thread,
-// the close request, the emergency exit and the processor feature word.
+// the close request and the emergency exit.
 #pragma once
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -12,7 +12,8 @@
 // refused the start, 0 when it had nothing more to do (APPINIT_DONE), EXIT_BADARGS when it
 // found the command line wrong (APPINIT_BADARGS), and EXIT_STARTFAILED when no window could be
 // made or a device could not be brought up. SIGINT and SIGTERM close the window as its close
-// button does.
+// button does. From its start every reportfailure (base/failure.h) shows a message box owned
+// by the main window.
 int32_t winmain(instancehandle instance, instancehandle previnstance, int32_t argc, char** argv,
                 int32_t showcommand);
 
@@ -20,11 +21,9 @@ int32_t winmain(instancehandle instance, instancehandle previnstance, int32_t ar
 void pumpmessages();
 // Posts WM_CLOSE to the main window; the window procedure tears the system down.
 void requestclose();
-// Releases everything, shows text (if not null) under "fatal error!" and ends the process
-// with status EXIT_STARTFAILED.
+// Releases everything, reports text (if not null) under the caption "fatal error!" and ends
+// the process with status EXIT_STARTFAILED.
 [[noreturn]] void fatalexit(const char* text);
-// Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
-uint32_t detectcpu();
 // Body of the sound thread: mixes every 20 ms until quitstate leaves 0, then sets it to 2.
 void soundthread(void* argument);
 
