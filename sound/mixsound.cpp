@@ -1,5 +1,6 @@
 // The mixing pass: everything played since the previous pass is mixed anew from the voices,
 // so that the queued data always reaches from the play cursor around the whole ring.
+#include "sound/loopbuffer.h"
 #include "sound/mixdevice.h"
 #include "sound/mixer.h"
 #include "sound/mixkernels.h"
@@ -132,13 +133,7 @@ void mixsound(int32_t minbytes) {
         return;
     }
     if (voicecount == 0 || !stereo16) {
-        const int silence = (mixbytes - 2) & 0x80;
-        if (span1 != nullptr) {
-            std::memset(span1, silence, bytes1);
-        }
-        if (span2 != nullptr) {
-            std::memset(span2, silence, bytes2);
-        }
+        silencespans(span1, bytes1, span2, bytes2, mixbytes);
     } else {
         const mixspan spans[2] = {
             {span1, static_cast<int32_t>(bytes1 >> mixshift), mixaccum.data() + start / 2},
