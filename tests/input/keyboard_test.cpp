@@ -1,6 +1,6 @@
 // The keyboard poll: keyheld and keyhit from the buffered records, lost input, lost records
 // and failed reads.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The mouse against the window: releasemouse with its one-shot callback, and outsidewindow
 // with and without the window's clip list.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 #include "shell/windowproc.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // What the devices deliver: key and mouse records in order, with their codes, data, time
 // stamps and sequence numbers, and reads that take them out in parts.
-#include "inputfixture.h"
+#include "didevicefixture.h"
 
 #include "platform/core/platformhooks.h"
 
