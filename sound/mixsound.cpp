@@ -7,6 +7,7 @@
 #include "sound/placement.h"
 #include "sound/voicemotion.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::array<voice, MAXVOICES> voicetable{};
@@ -56,6 +57,14 @@ void mixvoice(int32_t index, const mixspan* spans, int32_t frames) {
         const int64_t base = v.time + static_cast<int64_t>(v.step) * frames;
         stepl = holdposition((base - ears.delayl - v.posl) / frames);
         stepr = holdposition((base - ears.delayr - v.posr) / frames);
+        // A source receding at the speed of sound or faster leaves an ear nothing new to hear:
+        // its position would stand or run backwards. The voice fades out over this pass, its
+        // ears held where they are, and ends.
+        if (stepl <= 0 || stepr <= 0) {
+            v.flags |= sndstopping;
+            stepl = std::max(stepl, 0);
+            stepr = std::max(stepr, 0);
+        }
     }
     if ((v.flags & sndstopping) != 0) {
         incl = wrapdiv(v.gainl, -frames);
