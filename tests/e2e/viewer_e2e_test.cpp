@@ -378,6 +378,32 @@ TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
+// Another program destroying the window (as a window manager's kill does) ends the viewer as
+// a close does: status 0, and one line on stderr that says so.
+TEST(ViewerOnScreen, WindowDestroyedFromOutsideEndsLikeAClose) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    const std::string window = findwindow(TITLE, run.child);
+    ASSERT_FALSE(window.empty()) << "no window titled " << TITLE;
+    ASSERT_EQ(std::system(("xdotool windowclose " + window).c_str()), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without window";
+    run.child = -1;
+    // What the viewer said before (the fixture's lines it read differently), then the line.
+    const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+    EXPECT_EQ(status, 0) << said;
+    const std::string line =
+        "window: \"" + std::string(TITLE) + "\" was destroyed by another program; closing\n";
+    ASSERT_GE(said.size(), line.size()) << said;
+    EXPECT_EQ(said.substr(said.size() - line.size()), line) << said;
+    EXPECT_EQ(said.find("window:"), said.size() - line.size()) << said;
+}
+
 TEST(ViewerOnScreen, DisplayWithoutAServerEndsAtOnceWithOne) {
     viewerrun run;
     run.folder = makefolder("quorvex-e2e-");
