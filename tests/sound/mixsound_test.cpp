@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -13,16 +12,6 @@ using MixSound = soundfixture;
 
 const char* imagename(const std::vector<uint8_t>& image) {
     return reinterpret_cast<const char*>(image.data());
-}
-
-std::vector<int16_t> noise(uint32_t seed, size_t count) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int32_t> value(-20000, 20000);
-    std::vector<int16_t> samples(count);
-    for (int16_t& sample : samples) {
-        sample = static_cast<int16_t>(value(random));
-    }
-    return samples;
 }
 
 // Plays frames output frames in steps of at most chunk, mixing with minbytes after each step,
@@ -77,7 +66,7 @@ TEST_F(MixSound, MixesOnlyFromTheThresholdOn) {
 }
 
 TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
-    const std::vector<int16_t> samples = noise(1, 30000);
+    const std::vector<int16_t> samples = noisesamples(1, 30000, 20000);
     const std::vector<uint8_t> image = simplewave(samples);
     // A fresh ring counts as filled: the voice is mixed into all of it and heard from the first
     // frame played.

@@ -5,8 +5,6 @@
 #include "playsession.h"
 #include "soundtestsupport.h"
 
-#include <random>
-
 namespace {
 
 using PlaySession = soundfixture;
@@ -24,16 +22,6 @@ bool stepdevice() {
     return ++turns < MAXTURNS;
 }
 
-std::vector<int16_t> noise(size_t count) {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int32_t> value(-20000, 20000);
-    std::vector<int16_t> samples(count);
-    for (int16_t& sample : samples) {
-        sample = static_cast<int16_t>(value(random));
-    }
-    return samples;
-}
-
 } // namespace
 
 // 500,000 samples at 1024 times their rate last 489 frames (11 ms), less than one mixing pass.
@@ -44,7 +32,7 @@ TEST_F(PlaySession, VoiceStartedWhileTheLockIsBusyIsPlayedToItsEnd) {
         int32_t busy; // timed waits for soundlock that run out first
     } cases[] = {{500000, 1024.0f, 0}, {500000, 1024.0f, 3}, {12000, 1.0f, 2}};
     for (const auto& c : cases) {
-        const std::vector<int16_t> samples = noise(c.samples);
+        const std::vector<int16_t> samples = noisesamples(7, c.samples, 20000);
         const std::string path = writetempfile("session.wav", simplewave(samples));
         const clipholder clip = makeclip(samples);
         const int32_t step = soundstep(clip.get(), c.freq);
