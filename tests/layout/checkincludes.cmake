@@ -11,6 +11,8 @@
 #                 input -> base                          shell/apphooks.h)
 #                 sound -> base
 #                 base  -> (platform/ only)
+#   data      a file in household/ includes anything but household/ and platform/kernel/; a
+#             file in views/ anything but views/, household/ and draw/
 #   draw      a file in draw/ includes a project header outside draw/, or a library header
 #             (an angle include with a folder, such as <SDL2/SDL.h>)
 #   backend   a file outside platform/<service>/ includes that service's internal/, sdl/ or
@@ -25,11 +27,11 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
 
-set(scanned app draw base shell video input sound platform tools bench tests)
-set(programlayers app draw base shell video input sound tools bench)
-set(upperlayers app draw shell video input sound base)
+set(scanned app draw household views base shell video input sound platform tools bench tests)
+set(programlayers app draw household views base shell video input sound tools bench)
+set(upperlayers app draw household views shell video input sound base)
 set(subsystemlayers shell video input sound base)
-set(arrowtargets app draw shell video input sound base)
+set(arrowtargets app draw household views shell video input sound base)
 set(allowed_shell video input sound base)
 set(allowed_video input base draw)
 set(allowed_input base)
@@ -84,6 +86,11 @@ foreach(file ${files})
                    NOT targetlayer STREQUAL layer AND
                    NOT targetlayer IN_LIST allowed_${layer})
                 set(problem "upward: ${layer}/ includes ${targetlayer}/")
+            elseif(layer STREQUAL "household" AND NOT targetlayer STREQUAL "household" AND
+                   NOT target MATCHES "^platform/kernel/")
+                set(problem "data: household/ includes ${target}")
+            elseif(layer STREQUAL "views" AND NOT targetlayer MATCHES "^(views|household|draw)$")
+                set(problem "data: views/ includes ${target}")
             elseif(layer STREQUAL "draw" AND NOT targetlayer STREQUAL "draw")
                 set(problem "draw: draw/ includes ${target}, outside draw/")
             elseif(target MATCHES "^platform/([^/]+)/(internal|sdl|headless)/")

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/appstate.h"
-#include "tools/snapshot/pngwrite.h"
+#include "tools/common/pngwrite.h"
+#include "views/palette.h"
 
 namespace {
 
