@@ -2,8 +2,8 @@
 // sound lock does at the start, the voice is mixed to its end and played out before the session
 // ends. The wait is bounded by the turns the output may take.
 #include "platform/sound/testing/soundtesting.h"
-#include "playsession.h"
 #include "soundtestsupport.h"
+#include "tools/play/playsession.h"
 
 namespace {
 
