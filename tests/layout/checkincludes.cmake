@@ -131,6 +131,8 @@ if(violations)
     foreach(v ${violations})
         message("${v}")
     endforeach()
-    message(FATAL_ERROR "checkincludes: ${count} forbidden include(s)")
+    message(FATAL_ERROR "checkincludes: ${count} forbidden include(s): the rows are in "
+                        "tests/layout/layers.cmake; move the code to a folder its row reaches, "
+                        "or change the table with the design")
 endif()
 message(STATUS "checkincludes: ${checked} includes in ${filecount} files keep to the layers")

@@ -79,6 +79,8 @@ if(violations)
     foreach(v ${violations})
         message("${v}")
     endforeach()
-    message(FATAL_ERROR "checklinks: ${count} forbidden link(s)")
+    message(FATAL_ERROR "checklinks: ${count} forbidden link(s): the rows are in "
+                        "tests/layout/layers.cmake; move the code to a folder its row reaches, "
+                        "or change the table with the design")
 endif()
 message(STATUS "checklinks: ${edgecount} links keep to the layers")

@@ -58,7 +58,7 @@ TEST_F(PlaySession, VoiceStartedWhileTheLockIsBusyIsPlayedToItsEnd) {
             ASSERT_EQ(played[2 * frame], expected) << "frame " << frame << " of " << c.samples;
             ASSERT_EQ(played[2 * frame + 1], expected) << "frame " << frame << " of " << c.samples;
         }
-        initdirectsound(); // a fresh ring for the next case
+        ASSERT_EQ(initdirectsound(mainwindow), 1); // a fresh ring for the next case
         mixcursor = 0;
         std::remove(path.c_str());
     }
