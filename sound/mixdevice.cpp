@@ -9,6 +9,8 @@
 #include "sound/soundtables.h"
 #include "sound/streams.h"
 
+#include <cstddef>
+
 dsdevice* sounddevice = nullptr;
 dsbuffer* primarybuffer = nullptr;
 dsbuffer* mixbuffer = nullptr;
