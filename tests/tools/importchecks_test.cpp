@@ -216,7 +216,7 @@ TEST(ImportChecks, ReadsPowerNamedAnywhere) {
              "--tz UTC",
              {power},
              0,
-             {"power (the header names power"},
+             {"power (its name says power"},
              {},
              {},
              {{{0, 0}, "0.25"}, {{0, 1}, "0.5"}, {{0, 2}, "0.75"}}});
@@ -235,6 +235,14 @@ TEST(ImportChecks, ReadsPowerNamedAnywhere) {
              {},
              {},
              {{{0, 0}, "0.5"}, {{0, 1}, "0.5"}, {{0, 2}, "1"}, {{0, 3}, "1"}}});
+    runcase({"a selected series named an interval in kW is its average",
+             "--tz UTC --value 3 --where '2=Active Import Interval (kW)'",
+             {series},
+             0,
+             {"interval of average power (its name says power"},
+             {},
+             {},
+             {{{0, 0}, "0.5"}, {{0, 1}, "0.5"}, {{0, 2}, "1"}, {{0, 3}, "1"}}});
     runcase(
         {"a series choice lists each choice",
          "--tz UTC --value 3",
@@ -248,6 +256,32 @@ TEST(ImportChecks, ReadsPowerNamedAnywhere) {
              1,
              {"holds power, yet --unit kWh reads it as energy"},
              {"--unit kW"}});
+}
+
+// A time column that holds no time: each column that reads as times is offered with each
+// numeric column, and where the rows then hold several series, with each series as well.
+TEST(ImportChecks, OffersColumnsAndSeriesThatWork) {
+    std::string csv = "meter,Read Value,Read Type,Read End\n";
+    for (int q = 1; q <= 8; ++q) {
+        const std::string time = "13-05-2024 " + clock(q / 4, q % 4 * 15);
+        csv += "X1," + std::to_string(q) + ",Import (kWh)," + time + "\n";
+        csv += "X1," + std::to_string(q % 3) + ",Export (kWh)," + time + "\n";
+    }
+    runcase({"the time in column 4",
+             "--tz UTC",
+             {csv},
+             1,
+             {"no line among the first 17 has a time in column 1"},
+             {"--time 4 --value 2 --where '3=Import (kWh)'",
+              "--time 4 --value 2 --where '3=Export (kWh)'"}});
+    runcase({"the first followed",
+             "--tz UTC --time 4 --value 2 --where '3=Import (kWh)'",
+             {csv},
+             0,
+             {"series column 3 'Read Type' = 'Import (kWh)'"},
+             {},
+             {},
+             {{{0, 0}, "1"}, {{0, 7}, "8"}}});
 }
 
 // Labels and zones from the time column's name; the command line wins.

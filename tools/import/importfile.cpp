@@ -111,6 +111,11 @@ bool namespower(std::string_view name) {
            headerunit(name).empty();
 }
 
+// Words that make power values an interval's mean rather than samples.
+bool namesaverage(std::string_view name) {
+    return hasword(headerwords(name), {"interval", "average", "avg", "mean"});
+}
+
 std::string columnname(const importfile* file, int32_t index) {
     const size_t at = static_cast<size_t>(index);
     std::string name = std::to_string(index + 1);
@@ -308,6 +313,37 @@ void settleunit(importfile* file, const std::string& fromheader) {
     file->scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
 }
 
+// Fixes for a time column that holds no time: each column whose sampled rows read as times,
+// with each numeric column after it as the value.
+void offertimecolumns(importfile* file) {
+    constexpr int32_t MOSTCOLUMNS = 16;
+    std::array<int32_t, MOSTCOLUMNS> times{};
+    std::array<int32_t, MOSTCOLUMNS> numbers{};
+    const int32_t samples = static_cast<int32_t>(file->sample.size());
+    for (const std::vector<std::string>& row : file->sample) {
+        for (size_t c = 0; c < row.size() && c < times.size(); ++c) {
+            double value = 0.0;
+            times[c] += anyform(file, row[c]) ? 1 : 0;
+            numbers[c] += parsevalue(row[c], file->run->settings.decimalcomma,
+                                     file->feed.delimiter == ',', &value) == VALUE_OK
+                              ? 1
+                              : 0;
+        }
+    }
+    for (int32_t t = 0; t < MOSTCOLUMNS; ++t) {
+        if (times[static_cast<size_t>(t)] * 2 <= samples) {
+            continue;
+        }
+        for (int32_t v = 0; v < MOSTCOLUMNS; ++v) {
+            if (v != t && numbers[static_cast<size_t>(v)] * 2 > samples &&
+                times[static_cast<size_t>(v)] * 2 <= samples) {
+                file->run->fixes.push_back(
+                    twofix("--time", std::to_string(t + 1), "--value", std::to_string(v + 1)));
+            }
+        }
+    }
+}
+
 // The header, the preamble before it and the layout, from the first records.
 void decide(importfile* file) {
     const importsettings& settings = file->run->settings;
@@ -341,6 +377,7 @@ void decide(importfile* file) {
             }
         }
         if (first < 0) {
+            offertimecolumns(file);
             fatal(file, "no line among the first " + std::to_string(samples) +
                             " has a time in column " + settings.timecolumn +
                             " (--time chooses the column, --time-format its form)");
@@ -420,12 +457,16 @@ void decide(importfile* file) {
                                ? 1
                                : 0;
     }
+    const size_t v = static_cast<size_t>(file->valueindex[0]);
+    file->averagenamed =
+        file->powernamed != 0 && v < file->headers.size() && namesaverage(file->headers[v]) ? 1 : 0;
     // The series --where selects may name the unit ("Active Import Interval (kW)").
     for (int32_t w = 0; w < settings.wherecount && file->wide == 0; ++w) {
         const std::string& pattern = settings.wheres[static_cast<size_t>(w)].pattern;
         const std::string named = headerunit(pattern);
         if (powerunit(named) || (named.empty() && namespower(pattern))) {
             file->powernamed = 1;
+            file->averagenamed = namesaverage(pattern) ? 1 : file->averagenamed;
             unit = unit.empty() || !powerunit(unit) ? named : unit;
         }
     }
@@ -662,9 +703,10 @@ int32_t filefinish(importfile* file) {
     if (file->wide != 0) {
         kind = IMPORTKIND_INTERVAL;
     } else if (kind == IMPORTKIND_AUTO) {
-        kind = file->unitpower != 0 ? IMPORTKIND_POWER
-               : reset || rising    ? IMPORTKIND_COUNTER
-                                    : IMPORTKIND_INTERVAL;
+        kind = file->unitpower != 0 && file->averagenamed != 0 ? IMPORTKIND_INTERVAL
+               : file->unitpower != 0                          ? IMPORTKIND_POWER
+               : reset || rising                               ? IMPORTKIND_COUNTER
+                                                               : IMPORTKIND_INTERVAL;
     }
     run->report.dailyreset = kind == IMPORTKIND_COUNTER && reset ? 1 : 0;
     run->report.countlike = kind == IMPORTKIND_INTERVAL && rising ? 1 : 0;
@@ -673,8 +715,8 @@ int32_t filefinish(importfile* file) {
         std::string(kindname(kind)) + (average ? " of average power" : "") +
         (kind == IMPORTKIND_COUNTER && reset ? ", reset each day" : "") +
         (file->wide != 0                    ? " (a wide layout)"
-         : settings.kind == IMPORTKIND_AUTO ? (file->powernamed != 0 && kind == IMPORTKIND_POWER
-                                                   ? " (the header names power; --kind sets it)"
+         : settings.kind == IMPORTKIND_AUTO ? (file->powernamed != 0 && file->unitpower != 0
+                                                   ? " (its name says power; --kind sets it)"
                                                    : " (detected; --kind sets it)")
                                             : " (--kind)");
     if (file->labelstart != 0 && kind != IMPORTKIND_INTERVAL) {

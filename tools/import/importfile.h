@@ -151,6 +151,7 @@ struct importfile {
     std::vector<std::string> headers; // the header line's names, when there is one
     int32_t labelstart = 0;           // --label, else what the time column's name says
     int32_t powernamed = 0;           // the value column's header or series names power
+    int32_t averagenamed = 0;         // and an interval or average: each value is one's mean
 };
 
 void importbegin(importrun* run, const importsettings& settings);

@@ -301,11 +301,14 @@ int32_t parsecommandline(int argc, char** argv, commandline* c) {
         ->check(CLI::IsMember({"Wh", "kWh", "W", "kW"}));
     app.add_option("--time", c->timecolumn, "time column: header name or 1-based number");
     app.add_option("--date", c->datecolumn, "date column, joined with --time's time of day");
+    // One value per --value and --where: the file names after them stay files.
     app.add_option("--value", c->valuecolumns,
-                   "value column: header name or 1-based number; repeated: summed per row");
+                   "value column: header name or 1-based number; repeated: summed per row")
+        ->allow_extra_args(false);
     app.add_option("--where", c->wheres,
                    "COLUMN=PATTERN: only rows whose column matches ('*' any characters); "
-                   "repeatable, all must match");
+                   "repeatable, all must match")
+        ->allow_extra_args(false);
     app.add_option("--layout", c->layout, "wide: one row per day of 24, 48, 96 or 288 values")
         ->check(CLI::IsMember({"wide", "long"}));
     app.add_option("--label", c->label,
@@ -510,6 +513,10 @@ commandline withfix(commandline c, const importfix& fix) {
             c.wheres.resize(wheres ? c.wheres.size() : 0);
             c.wheres.push_back(v);
             wheres = true;
+        } else if (option.name == "--time") {
+            c.timecolumn = v;
+        } else if (option.name == "--date") {
+            c.datecolumn = v;
         } else if (option.name == "--kind") {
             c.kind = v;
         } else if (option.name == "--unit") {
@@ -531,20 +538,50 @@ commandline withfix(commandline c, const importfix& fix) {
     return c;
 }
 
-// The fixes that pass every check when the command is run again with them, best first.
+// Whether the command with a fix passes every check; the fixes its own refusal offers when not.
+bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix>* further) {
+    importsettings settings;
+    std::string error;
+    if (makesettings(withfix(c, fix), &settings, &error) != 0) {
+        return false;
+    }
+    settings.report = nullptr;
+    outcome trial;
+    importall(settings, c.files, &trial);
+    if (further != nullptr && !trial.refusal.empty()) {
+        *further = trial.run->fixes;
+    }
+    return trial.refusal.empty();
+}
+
+// The fixes that pass every check when the command is run again with them, best first. A fix
+// whose own dry run refuses with fixes of its own (a series still to choose) is offered with
+// each of those that passes.
 std::vector<importfix> workingfixes(const commandline& c, const std::vector<importfix>& fixes) {
+    constexpr size_t MOSTTRIALS = 24;
     std::vector<importfix> working;
+    size_t trials = 0;
     for (const importfix& fix : fixes) {
-        importsettings settings;
-        std::string error;
-        if (makesettings(withfix(c, fix), &settings, &error) != 0) {
+        std::vector<importfix> further;
+        if (++trials > MOSTTRIALS) {
+            break;
+        }
+        if (fixpasses(c, fix, &further)) {
+            working.push_back(fix);
             continue;
         }
-        settings.report = nullptr;
-        outcome trial;
-        importall(settings, c.files, &trial);
-        if (trial.refusal.empty()) {
-            working.push_back(fix);
+        for (const importfix& next : further) {
+            // Only a choice that is the user's own is added to a fix: another guess on top of
+            // a guess could pass the checks and still be wrong.
+            const std::string& name = next.options.front().name;
+            if (name != "--where" && name != "--channel") {
+                continue;
+            }
+            importfix both = fix;
+            both.options.insert(both.options.end(), next.options.begin(), next.options.end());
+            if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr)) {
+                working.push_back(both);
+            }
         }
     }
     return working;
