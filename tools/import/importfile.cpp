@@ -116,6 +116,22 @@ bool namesaverage(std::string_view name) {
     return hasword(headerwords(name), {"interval", "average", "avg", "mean"});
 }
 
+// Whether a column may hold electric energy or power: no header, or one with such a unit or
+// word. Only such a column is offered as another value column (not gas, not a temperature).
+bool nameselectric(const importfile* file, int32_t index) {
+    const size_t at = static_cast<size_t>(index);
+    if (at >= file->headers.size()) {
+        return true;
+    }
+    const std::string& name = file->headers[at];
+    return !headerunit(name).empty() ||
+           hasword(headerwords(name),
+                   {"energy",    "energie",     "energia",       "power", "potenza",  "leistung",
+                    "puissance", "electricity", "elektriciteit", "strom", "returned", "export",
+                    "exported",  "production",  "produced",      "yield", "ertrag",   "generation",
+                    "pv",        "solar"});
+}
+
 std::string columnname(const importfile* file, int32_t index) {
     const size_t at = static_cast<size_t>(index);
     std::string name = std::to_string(index + 1);
@@ -183,6 +199,18 @@ void readheader(importfile* file) {
             (settings.inputzonegiven != 0 ? " (--input-tz)" : " (--tz; --input-tz sets it)");
     }
     report.values.clear();
+    report.othernumeric.clear();
+    report.othernames.clear();
+    for (const int32_t c : file->numeric) {
+        bool read = false;
+        for (int32_t v = 0; v < settings.values; ++v) {
+            read = read || file->valueindex[static_cast<size_t>(v)] == c;
+        }
+        if (!read && file->wide == 0 && nameselectric(file, c)) {
+            report.othernumeric.push_back(c);
+            report.othernames.push_back(columnname(file, c));
+        }
+    }
     if (file->wide == 0) {
         for (int32_t v = 0; v < settings.values; ++v) {
             report.values +=

@@ -59,12 +59,14 @@ struct importreport {
     int32_t firstset = 0;    // the first interval placed, UTC seconds
     int64_t firststart = 0;
     int64_t firstend = 0;
-    int64_t wallclock = 0;   // rows whose time carries no offset
-    int64_t springmoved = 0; // start-labelled times in the hour the spring change skips
-    int64_t autumnmoved = 0; // end times of the repeated hour read as its first pass
-    int32_t dailyreset = 0;  // a counter that starts again from 0 each day
-    int32_t labelstart = 0;  // the label the last file was read with
-    int32_t inpututc = 0;    // times without an offset were read as UTC
+    int64_t wallclock = 0;               // rows whose time carries no offset
+    int64_t springmoved = 0;             // start-labelled times in the hour the spring change skips
+    int64_t autumnmoved = 0;             // end times of the repeated hour read as its first pass
+    int32_t dailyreset = 0;              // a counter that starts again from 0 each day
+    int32_t labelstart = 0;              // the label the last file was read with
+    int32_t inpututc = 0;                // times without an offset were read as UTC
+    std::vector<int32_t> othernumeric;   // numeric columns not read, 0-based, to offer
+    std::vector<std::string> othernames; // and their numbers and headers
 };
 
 // One source's records once read, kept until every source is read: they are integrated in

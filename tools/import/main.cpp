@@ -24,29 +24,37 @@
 //   the value has one comma and no point. Rows are kept as small records and ordered by
 //   instant; exact repeats are dropped, different values at one instant are bad rows.
 // - A time with an offset is an instant; one without is the wall clock of --input-tz (default
-//   --tz, default the system's zone, UTC when that is unknown). The first row of a wall time
-//   the autumn change repeats is its first pass, the second its second pass; a wall time the
-//   spring change skips is a bad row. The log's days and quarters are --tz's standard time all
-//   year. With --label start, interval energy covers the median step after each time.
+//   UTC when the time column's name says so, else --tz, default the system's zone, UTC when
+//   that is unknown). The first row of a wall time the autumn change repeats is its first pass,
+//   the second its second pass; an end time at the end of the repeated hour written twice is
+//   the change, then the hour after; a wall time the spring change skips is the change. The
+//   log's days and quarters are --tz's standard time all year. With --label start (or a time
+//   column named like a start), interval energy covers the median step after each time.
 // - The unit comes from --unit, else the value column's header, else kWh (W for power).
-//   --kind auto: power for a power unit, a counter when the values rarely fall and are large
-//   against their steps, else interval energy. Interval energy covers (previous time, this
-//   time]; a row after a gap, and a file's first row, cover one step: the next row's. A counter
-//   gives the difference of consecutive readings, with resets, misreadings and jitter followed
-//   as before; power is integrated along the straight line between samples. Several --value
-//   columns are summed per row; --where keeps the rows whose columns match ('*' any run).
+//   --kind auto: power for a power unit or word in the value column's name or the series
+//   --where selects (its interval's mean when the name says interval or average), a counter
+//   reset daily when the values rise through each day and fall near 0 at most once a day, a
+//   counter when the values rarely fall and are large against their steps, else interval
+//   energy. Interval values in W or kW are the interval's average power. Interval energy covers
+//   (previous time, this time]; a row after a gap, and a file's first row, cover one step: the next
+//   row's. A counter gives the difference of consecutive readings, with resets, misreadings and
+//   jitter followed as before; power is integrated along the straight line between samples. Several
+//   --value columns are summed per row; --where keeps the rows whose columns match ('*' any run).
 // - Gaps: rows farther apart than --max-gap (default the larger of 30 minutes and twice the
 //   median step) have a gap between them whose energy is not placed but reported, except a
 //   counter that did not move, whose gap quarters are 0. For interval energy a step of up to
 //   an hour that is no longer than the step before it is data too. A quarter that data covers
 //   less than half of is written as "?".
-// - Several files are read one after the other and merged quarter by quarter: quarters
+// - Several files are read one after the other, then integrated in time order (a counter
+//   carries from one file into the next) and merged quarter by quarter: quarters
 //   covered by two files together no more than fully are added; otherwise the file covering
 //   more of the quarter wins (the earlier on a tie), so a file given twice counts once.
 // - Bad rows are reported as "FILE:LINE: problem" on stderr, the first 10, then counted;
-//   --strict stops at the first. More than 1% of the data rows bad writes nothing unless
-//   --keep-going; a quarter above 250 kWh writes nothing and names the row and a likely fix.
-//   A summary on stderr ends every run.
+//   --strict stops at the first. Checks before writing (runchecks.h: bad rows above 1%, a
+//   quarter above 250 kWh, production centred away from midday; a constant value column, a
+//   series or channel to choose) refuse with status 1 unless --keep-going. A refusal offers
+//   fixes: each is dry-run, and those that pass every check are printed last as "  try:"
+//   lines, best first. A summary on stderr ends every run.
 // - Writing: an existing quodata.txt or quorvex.ini in --out is an error (before anything is
 //   read) unless --force; --out and its parents are made when missing. Both files are replaced
 //   whole, so a failed import leaves no log behind; --dry-run writes nothing. The ini names

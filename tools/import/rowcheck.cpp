@@ -284,7 +284,9 @@ bool constantcheck(importfile* file) {
         for (int32_t v = 0; v < settings.values; ++v) {
             read = read || file->valueindex[static_cast<size_t>(v)] == c;
         }
-        if (!read) {
+        const auto offered = std::find(file->run->report.othernumeric.begin(),
+                                       file->run->report.othernumeric.end(), c);
+        if (!read && offered != file->run->report.othernumeric.end()) {
             file->run->fixes.push_back(onefix("--value", std::to_string(c + 1)));
         }
     }

@@ -109,9 +109,19 @@ std::string checkrun(importrun* run, const summary& totals, bool any) {
             run->fixes.push_back(onefix("--input-tz", "UTC"));
         }
         run->fixes.push_back(onefix("--label", r.labelstart != 0 ? "end" : "start"));
+        // The column may not be production at all: the others are named, not offered, as
+        // one of them alone may be only a part (one tariff's register).
+        std::string others;
+        for (const std::string& name : r.othernames) {
+            others += (others.empty() ? "" : ", ") + name;
+        }
         return "production centres on " + clocktext(centre) +
                " standard time, outside 09:30 to 15:30: the times may be in another zone or "
-               "label the other end of their intervals";
+               "label the other end of their intervals" +
+               (others.empty() ? std::string()
+                               : ", or the column read is not production (--value chooses "
+                                 "among " +
+                                     others + ")");
     }
     return "";
 }
