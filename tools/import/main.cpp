@@ -78,7 +78,7 @@
 #include <string>
 #include <vector>
 
-#include "app/meterfile.h"
+#include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
