@@ -236,6 +236,8 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
         {"image-span = -5\n", nullptr, "quorvex.ini",
          "line 1: image-span: \"-5\" is not auto or a number of watts above 0"},
         {"image-span = Auto\n", nullptr, "quorvex.ini", "line 1: image-span: \"Auto\""},
+        {"readings = rounded\n", nullptr, "quorvex.ini",
+         "line 1: readings: \"rounded\" is not nearest or truncated"},
         {"image-span = auto\nimage-span = 900\n", nullptr, "quorvex.ini",
          "line 2: image-span is given more than once"},
         {longline.c_str(), nullptr, "quorvex.ini", "line 1: the line is longer than"},

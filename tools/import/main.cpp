@@ -9,6 +9,8 @@
 //                    [--max-gap MINUTES] [--delimiter comma|semicolon|tab] [--decimal-comma]
 //                    [--meter FILE] [--keep-going] [--strict] [--dry-run] [--force]
 //                    --out FOLDER FILE...
+//     quorvex-import --ha-db FILE --statistic ID [--tz ZONE] [--max-gap MINUTES] [--meter FILE]
+//                    [--keep-going] [--dry-run] [--force] --out FOLDER
 //
 // How it reads:
 // - Only regular files (not a device or a pipe), through libcsv in blocks, at most twice: the
@@ -80,6 +82,7 @@
 
 #include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
+#include "tools/import/hadbplace.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
 #include "tools/import/runchecks.h"
@@ -289,6 +292,8 @@ struct commandline {
     bool decimalcomma = false;
     int64_t maxgap = 0;
     std::vector<std::string> files;
+    std::string hadb;      // a Home Assistant database read instead of the files
+    std::string statistic; // and the statistic read from it
 };
 
 // -1 when the command line holds an import; else the status to end with.
@@ -350,12 +355,43 @@ int32_t parsecommandline(int argc, char** argv, commandline* c) {
     app.add_option("--out", c->out,
                    "folder to write quodata.txt and quorvex.ini in (made when missing)")
         ->required();
-    app.add_option("FILE", c->files, "CSV files")->required();
+    app.add_option("--ha-db", c->hadb,
+                   "a Home Assistant database (SQLite) to read, read-only, instead of CSV files");
+    app.add_option("--statistic", c->statistic,
+                   "with --ha-db: the statistic to read, such as sensor.solar_energy (without "
+                   "a value: list them)")
+        ->expected(0, 1);
+    CLI::Option* fileoption = app.add_option("FILE", c->files, "CSV files");
+    // Required unless a database is read.
+    bool database = false;
+    for (int i = 1; i < argc; ++i) {
+        database = database || std::strncmp(argv[i], "--ha-db", 7) == 0;
+    }
+    fileoption->required(!database);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : EXITUSAGE;
+    }
+    if (c->hadb.empty() == c->files.empty()) {
+        return fail(EXITUSAGE, c->hadb.empty() ? "give the CSV files to read, or --ha-db FILE"
+                                               : "--ha-db reads a database instead of CSV files; "
+                                                 "give one or the other");
+    }
+    if (c->hadb.empty() && app.count("--statistic") > 0) {
+        return fail(EXITUSAGE, "--statistic chooses what --ha-db reads; give --ha-db FILE too");
+    }
+    if (!c->hadb.empty()) {
+        for (const char* option : {"--kind", "--unit", "--time", "--date", "--value", "--where",
+                                   "--layout", "--label", "--empty", "--channel", "--input-tz",
+                                   "--delimiter", "--decimal-comma", "--time-format", "--strict"}) {
+            if (app.count(option) > 0) {
+                return fail(EXITUSAGE, std::string(option) +
+                                           " does not apply to --ha-db: the statistic's own "
+                                           "unit and UTC times are read");
+            }
+        }
     }
     return -1;
 }
@@ -482,15 +518,18 @@ struct outcome {
     int64_t first = 0;
     int64_t last = 0;
     std::string refusal; // empty: it may be written
+    std::string choices; // a database's statistics to choose from, as try: lines
 };
 
 // Reads every file into a run, integrates it and checks it.
-void importall(const importsettings& settings, const std::vector<std::string>& files,
-               outcome* result) {
+void importall(const importsettings& settings, const commandline& c, outcome* result) {
     result->run = std::make_unique<importrun>();
     importrun* run = result->run.get();
     importbegin(run, settings);
-    for (const std::string& path : files) {
+    if (!c.hadb.empty()) {
+        importhadb(run, c.hadb, c.statistic, &result->choices);
+    }
+    for (const std::string& path : c.files) {
         if (!readfile(run, path)) {
             break;
         }
@@ -555,7 +594,7 @@ bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix
     }
     settings.report = nullptr;
     outcome trial;
-    importall(settings, c.files, &trial);
+    importall(settings, c, &trial);
     if (further != nullptr && !trial.refusal.empty()) {
         *further = trial.run->fixes;
     }
@@ -601,7 +640,9 @@ int32_t refuse(const commandline& c, const outcome& result) {
     for (const importfix& fix : fixes) {
         text += "\n  try: " + fixtext(fix);
     }
-    return fail(EXITDATA, text);
+    fail(EXITDATA, text);
+    std::fputs(result.choices.c_str(), stderr);
+    return EXITDATA;
 }
 
 int32_t writeresult(const commandline& c, const outcome& result, const std::string& meterpath,
@@ -652,7 +693,7 @@ int32_t runimport(int argc, char** argv) {
     settings.clearline = importprogress.shown;
 
     outcome result;
-    importall(settings, c.files, &result);
+    importall(settings, c, &result);
     endprogress();
     const importrun& run = *result.run;
     if (run.badrows > IMPORTREPORTLIMIT) {
