@@ -132,7 +132,7 @@ TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
 TEST_F(LoadLog, MeterFileGivesTheConsumption) {
     const std::string folder = freshfolder("meter");
     std::vector<std::string> days = januarydays;
-    days.push_back("2024-01-08");
+    days.insert(days.end(), {"2024-01-08", "2024-01-09", "2024-01-10"});
     writefile(folder + "/quodata.txt", logof(days));
     writefile(folder + "/quorvex.ini", "meter = readings.csv\n");
     // Large readings: a float table would be off in the third decimal of the difference.
@@ -147,7 +147,8 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
                                         "1999-05-05,17\r\n"
                                         "2024-01-07,98790\r\n"
                                         "2024-01-08,98789.9\r\n"
-                                        "2024-01-09,98800\r\n");
+                                        "2024-01-09,98800\r\n"
+                                        "2024-01-10,98800\r\n");
     ASSERT_EQ(openlog(folder.c_str()), 0);
     struct dayshown {
         int32_t day;
@@ -159,6 +160,7 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
         {3, "?.????"},  {4, "0.5000"}, {5, "?.????"}, // "?" on 2024-01-06
         {6, "?.????"},                                // after the "?"
         {7, "?.????"},                                // 2024-01-08 reads less than the day before
+        {9, "0.0000"}, // 2024-01-10 reads as the day before: nothing used
     };
     for (const dayshown& c : cases) {
         EXPECT_EQ(homesum(c.day), c.text) << "day " << c.day;
@@ -332,6 +334,10 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
     const std::string top = freshfolder("arguments");
     const std::string spaced = top + "/my solar log";
     std::filesystem::create_directories(spaced);
+    // Doubled blanks and a tab: the path arrives as the one word it is.
+    const std::string blanks = top + "/two  blanks\tand a tab";
+    std::filesystem::create_directories(blanks);
+    writefile(blanks + "/quodata.txt", logof({"blanks", "b"}));
     std::filesystem::create_directories(top + "/other");
     writefile(top + "/quodata.txt", logof({"2024-01-01"}));
     writefile(top + "/quorvex.ini", "quarter-scale-days = 0\n");
@@ -346,13 +352,15 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
         float day0; // the ini beside the log decides the scale
     };
     const argumentcase cases[] = {
-        {{}, 1, "2024-01-01", 999},                             // quodata.txt here
-        {{top}, 1, "2024-01-01", 999},                          // a folder
-        {{top + "/"}, 1, "2024-01-01", 999},                    // a folder with its slash
-        {{top + "/other/named.txt"}, 2, "named", 249},          // a file, absolute
-        {{"other/named.txt"}, 2, "named", 249},                 // a file, relative
-        {{top + "/my", "solar", "log"}, 3, "spaced", 249},      // a folder with spaces
-        {{"my", "solar", "log/quodata.txt"}, 3, "spaced", 249}, // a file below it
+        {{}, 1, "2024-01-01", 999},                       // quodata.txt here
+        {{top}, 1, "2024-01-01", 999},                    // a folder
+        {{top + "/"}, 1, "2024-01-01", 999},              // a folder with its slash
+        {{top + "/other/named.txt"}, 2, "named", 249},    // a file, absolute
+        {{"other/named.txt"}, 2, "named", 249},           // a file, relative
+        {{spaced}, 3, "spaced", 249},                     // a folder with spaces
+        {{"my solar log/quodata.txt"}, 3, "spaced", 249}, // a file below it
+        {{blanks}, 2, "blanks", 249},                     // doubled blanks and a tab
+        {{"two  blanks\tand a tab/quodata.txt"}, 2, "blanks", 249},
     };
     for (const argumentcase& c : cases) {
         SCOPED_TRACE(c.words.empty() ? "none" : c.words[0]);

@@ -12,6 +12,8 @@
 // Screenshots are kept in the working folder as e2e-BITS-STEP.png for a look.
 #include "tests/e2e/e2esupport.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -253,15 +255,21 @@ std::vector<std::string> viewerenvironment(int32_t bits) {
             "QUORVEX_DESKTOP_BITS=" + std::to_string(bits)};
 }
 
+// Starts the viewer with arguments and environment in a fresh folder holding the fixture.
+void startonfixture(viewerrun& run, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, arguments, run.folder, environment);
+    ASSERT_GT(run.child, 0);
+}
+
 // The whole key walk on a desktop of bits bits, then Escape.
 void walkthekeys(int32_t bits) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(bits));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(bits)));
     std::string window = findwindow(TITLE, run.child);
     int32_t status = -1;
     ASSERT_FALSE(window.empty()) << "no window titled " << TITLE << "; the viewer "
@@ -365,11 +373,7 @@ TEST(ViewerOnScreen, WithoutDataFileTheBoxIsShownAndOkEndsWith255) {
 TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(32)));
     ASSERT_FALSE(findwindow(TITLE, run.child).empty()) << "no window titled " << TITLE;
     ASSERT_EQ(kill(run.child, SIGTERM), 0);
     int32_t status = -1;
@@ -378,15 +382,56 @@ TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
+// A wrong command line ends at once with 2 and the usage error on stderr: a box would hold the
+// viewer until its OK.
+TEST(ViewerOnScreen, UnknownOptionOrBadZoomEndsWithTwoAndNoBox) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--foo"}, {"--zoom", "0"}, {"--zoom", "abc"}};
+    for (const std::vector<std::string>& line : lines) {
+        viewerrun run;
+        run.folder = makefolder("quorvex-e2e-");
+        ASSERT_FALSE(run.folder.empty());
+        ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+        run.child = startprogram(viewerpath, line, run.folder, viewerenvironment(32));
+        ASSERT_GT(run.child, 0);
+        int32_t status = -1;
+        ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << line.back() << " waits";
+        run.child = -1;
+        EXPECT_EQ(status, 2) << line.back();
+        const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+        EXPECT_NE(said.find(line.back() == "--foo" ? "--foo" : "--zoom"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("--help"), std::string::npos) << said;
+    }
+}
+
+// Another program destroying the window (as a window manager's kill does) ends the viewer as
+// a close does: status 0, and one line on stderr that says so.
+TEST(ViewerOnScreen, WindowDestroyedFromOutsideEndsLikeAClose) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(32)));
+    const std::string window = findwindow(TITLE, run.child);
+    ASSERT_FALSE(window.empty()) << "no window titled " << TITLE;
+    ASSERT_EQ(std::system(("xdotool windowclose " + window).c_str()), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without window";
+    run.child = -1;
+    // What the viewer said before (the fixture's lines it read differently), then the line.
+    const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+    EXPECT_EQ(status, 0) << said;
+    const std::string line =
+        "window: \"" + std::string(TITLE) + "\" was destroyed by another program; closing\n";
+    ASSERT_GE(said.size(), line.size()) << said;
+    EXPECT_EQ(said.substr(said.size() - line.size()), line) << said;
+    EXPECT_EQ(said.find("window:"), said.size() - line.size()) << said;
+}
+
 TEST(ViewerOnScreen, DisplayWithoutAServerEndsAtOnceWithOne) {
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
     std::vector<std::string> environment = viewerenvironment(32);
     environment.emplace_back("DISPLAY=:4321");
-    run.child = startprogram(viewerpath, {}, run.folder, environment);
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, environment));
     int32_t status = -1;
     ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without display";
     run.child = -1;
@@ -438,17 +483,42 @@ int32_t waitforpicture(pid_t child, const e2epicture& expected, const std::strin
     return wrong;
 }
 
+// The path reaches the viewer as the one word it is: doubled blanks and a tab in it. The
+// working folder holds no log, so only that path can give the picture.
+TEST(ViewerOnScreen, OpensALogWhosePathHoldsDoubledBlanksAndATab) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    const std::string logfolder = run.folder + "/my  solar\tlog";
+    const std::string plain = run.folder + "/plain";
+    ASSERT_EQ(mkdir(logfolder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(plain.c_str(), 0700), 0);
+    ASSERT_EQ(writefixture(logfolder + "/quodata.txt", FIXTUREDAYS), 1);
+    ASSERT_EQ(writefixture(plain + "/quodata.txt", FIXTUREDAYS), 1);
+    e2epicture expected;
+    ASSERT_EQ(snapshot(plain, {FIXTUREDAYS / 2, 47, 0}, &expected), 1) << "no snapshot";
+    run.child = startprogram(viewerpath, {logfolder}, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    std::string window;
+    std::string first;
+    EXPECT_EQ(waitforpicture(run.child, expected, "e2e-blanks", &window, &first), 0)
+        << first << "; viewer said:\n"
+        << runcommand("cat " + run.folder + "/viewer.log");
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after SIGTERM";
+    run.child = -1;
+    EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
+}
+
 // The viewer with arguments on the larger screen of this suite (tools/xvfb-run-test with
 // XVFB_SCREEN, see CMakeLists.txt): each state's picture zoomed, then Escape ends it with 0.
 void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32_t frameh,
                 int32_t zoom, const std::vector<keystep>& steps, const std::string& name) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, arguments, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, arguments, viewerenvironment(32)));
     std::string window;
     for (size_t n = 0; n < steps.size(); ++n) {
         SCOPED_TRACE("step " + std::to_string(n) + " [" + steps[n].keys + "]");
@@ -492,11 +562,7 @@ TEST(ViewerZoomed, CompactShowsTheSnapshotsCornerAndAutoZoomFillsTheScreen) {
 TEST(ViewerZoomed, ResizedAtZoomTwoTheFrameIsTheClientHalved) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {"--zoom", "2"}, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {"--zoom", "2"}, viewerenvironment(32)));
     e2epicture picture;
     ASSERT_EQ(snapshot(run.folder, {40, 47, 0}, &picture), 1) << "no snapshot";
     std::string window;

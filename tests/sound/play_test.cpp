@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,16 +49,6 @@ playrun runplay(const std::string& arguments) {
     }
     std::remove(diskfile.c_str());
     return run;
-}
-
-std::vector<int16_t> noise(size_t count) {
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int32_t> value(-25000, 25000);
-    std::vector<int16_t> samples(count);
-    for (int16_t& sample : samples) {
-        sample = static_cast<int16_t>(value(random));
-    }
-    return samples;
 }
 
 struct earvalues {
@@ -135,7 +124,7 @@ std::string checkplayed(const std::vector<int16_t>& played, const earvalues& ear
 
 TEST(Play, OutputIsTheMixersArithmetic) {
     initinterptables();
-    const std::vector<int16_t> samples = noise(12000);
+    const std::vector<int16_t> samples = noisesamples(42, 12000, 25000);
     const std::string path = writetempfile("noise.wav", simplewave(samples));
     clipholder clip = makeclip(samples);
     const int32_t full = 32767 << 16;
@@ -236,13 +225,13 @@ TEST(Play, RefusedFilesAndBadArgumentsExitWithAMessage) {
         {file("slow.wav", simplewave({1, 2, 3}, 1)), 1,
          "sample rate 1 Hz at --freq 1 is below 43.07 Hz (44100 / 1024): it would never advance"},
         {"--freq 0.0009 " + good, 1, "sample rate 44100 Hz at --freq 0.0009 is below 43.07 Hz"},
-        {"--volume 101 " + good, 1, "usage: quorvex-play"},
-        {"--freq x " + good, 1, "--freq needs"},
-        {"--at 1 2 " + good, 1, "--at needs three coordinates"},
-        {"--loop", 1, "--loop needs a number of seconds above 0 (missing)"},
-        {"--bogus " + good, 1, "unknown option: --bogus"},
-        {"", 1, "no FILE.wav given"},
-        {"a.wav b.wav", 1, "one file only"},
+        {"--volume 101 " + good, 2, "usage: quorvex-play"},
+        {"--freq x " + good, 2, "--freq needs"},
+        {"--at 1 2 " + good, 2, "--at needs three coordinates"},
+        {"--loop", 2, "--loop needs a number of seconds above 0 (missing)"},
+        {"--bogus " + good, 2, "unknown option: --bogus"},
+        {"", 2, "no FILE.wav given"},
+        {"a.wav b.wav", 2, "one file only"},
         {"--help", 0,
          "usage: quorvex-play [--volume V] [--freq F] [--lowpass] [--loop SECONDS] "
          "[--at X Y Z] FILE.wav"},

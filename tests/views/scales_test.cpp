@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "household/daytable.h"
 #include "household/logsettings.h"
@@ -82,6 +83,8 @@ TEST(GraphScale, AutoTakesTheSmallestStepOfTheSeriesThatHoldsThePeak) {
         {1951, 75},       {2437, 75},        {2438, 80},          {2600, 80},
         {2601, 100},      {4062, 125},       {15000, 500},        {24375, 750},
         {24376, 1000},    {32500, 1000},     {32501, 1250},       {435000, 15000},
+        {65000, 2000},    {65001, 2500},     {81250, 2500},       {81251, 3000},
+        {97500, 3000},    {97501, 4000},     {130000, 4000},      {130001, 5000},
         {2437500, 75000}, {2437501, 100000}, {24375001, 1000000}, {16777216, 600000},
     };
     for (const row& r : rows) {

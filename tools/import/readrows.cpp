@@ -173,6 +173,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     int64_t time = 0;
     int32_t ambiguous = 0;
     int32_t later = 0;
+    file->run->report.wallclock += written.hasoffset == 0 ? 1 : 0;
     if (written.hasoffset == 0 && file->inzone.zone != nullptr) {
         // The first row of a wall time the autumn change repeats is its first pass, the second
         // its second, in whatever order the rows come.
@@ -181,7 +182,10 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
             later = file->repeatedwall[key]++ % 2;
         }
     }
-    if (stamptoutc(&file->inzone, written, later, &time, &ambiguous) != TIME_OK) {
+    const int32_t placed = stamptoutc(&file->inzone, written, later, &time, &ambiguous);
+    if (placed == TIME_NONEXISTENT) {
+        time = springinstant(file, written);
+    } else if (placed != TIME_OK) {
         const date::time_zone* zone = file->run->settings.inputzone;
         std::string scratch;
         std::string_view text;

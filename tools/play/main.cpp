@@ -4,12 +4,11 @@
 // end it at once, with the output closed properly and the status 128 + the signal.
 #include "base/cpufeatures.h"
 #include "playargs.h"
+#include "playsession.h"
 #include "refusal.h"
 #include "sound/sound.h"
-#include "sound/soundguard.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,15 +20,6 @@ void playthread(void*) {
     while (stopthread.load() == 0) {
         soundthreadstep();
     }
-}
-
-int32_t voicesplaying() {
-    if (takesoundlock() == 0) {
-        return 1; // not known: go on waiting
-    }
-    const int32_t count = voicecount;
-    releasesoundlock();
-    return count;
 }
 
 int32_t passivewindow(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
@@ -73,50 +63,15 @@ soundclip* checkfile(const char* path, wavereport* report) {
     return clip;
 }
 
-double secondssince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The status for a quit signal: 128 + its number, as a shell reports a process it ended.
 int32_t signalstatus() {
     return 128 + sysquitsignal();
 }
 
-// Waits until the voices have ended, fading a looping one after its time; false when a quit
-// signal came.
-bool playvoices(const playargs& args, const float* pos) {
-    const auto start = std::chrono::steady_clock::now();
-    bool stopping = false;
-    while (voicesplaying() != 0) {
-        if (sysquitsignal() != 0) {
-            return false;
-        }
-        pumpsound();
-        if (!stopping && args.loopseconds > 0 && secondssince(start) >= args.loopseconds) {
-            controlsound(pos, SOUND_STOP);
-            stopping = true;
-        }
-        syssleep(5);
-    }
+// Between the session's checks.
+bool sleepawhile() {
+    syssleep(5);
     return true;
-}
-
-// Everything mixed is queued at most one ring ahead of the play cursor: play a ring and a
-// little more before the device goes.
-void playout() {
-    uint32_t last = 0;
-    dsgetcurrentposition(mixbuffer, &last, nullptr);
-    uint32_t played = 0;
-    while (played < MIXBUFFER_BYTES + 4096 && sysquitsignal() == 0) {
-        pumpsound();
-        syssleep(5);
-        uint32_t now = last;
-        if (dsgetcurrentposition(mixbuffer, &now, nullptr) != DS_OK) {
-            break;
-        }
-        played += (now - last) & MIXBUFFER_MASK;
-        last = now;
-    }
 }
 
 } // namespace
@@ -124,18 +79,18 @@ void playout() {
 int main(int argc, char** argv) {
     playargs args;
     std::array<char, 256> error{};
-    if (parseplayargs(argc, argv, &args, error) == 0) {
+    const int32_t parsed = parseplayargs(argc, argv, &args, error);
+    if (parsed == PLAYARGS_BAD) {
         std::fprintf(stderr, "quorvex-play: %s\n%s\n", error.data(), PLAY_USAGE);
-        return 1;
+        return 2;
     }
-    if (args.help != 0) {
-        std::printf("%s\n", PLAY_USAGE);
+    if (parsed == PLAYARGS_HELP) {
         return 0;
     }
     // Before the output opens: the output's library then leaves the two signals to us.
     syswatchquitsignals();
     wavereport report{};
-    soundclip* checked = checkfile(args.file, &report);
+    soundclip* checked = checkfile(args.file.c_str(), &report);
     if (checked == nullptr || choosemachine() == 0) {
         std::free(checked);
         return 1;
@@ -145,12 +100,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "quorvex-play: note: %s: loop start %d is not within its %d samples; "
                          "it plays once\n",
-                         args.file, report.loopstart, checked->length);
+                         args.file.c_str(), report.loopstart, checked->length);
         } else {
             std::fprintf(stderr,
                          "quorvex-play: note: %s has no loop start (a 20-byte format chunk "
                          "carries one); it plays once\n",
-                         args.file);
+                         args.file.c_str());
         }
     }
     initcpufeatures();
@@ -184,22 +139,17 @@ int main(int argc, char** argv) {
     int32_t status = 0;
     if (still) {
         describestill(report, args.freq, error);
-        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file, error.data());
+        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file.c_str(), error.data());
         status = 1;
     }
     opensoundlock();
     systhread thread = sysstartthread(playthread, nullptr);
 
     if (status == 0) {
-        // Listener at the origin facing +z with +y up: its right ear points along +x.
-        setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-        const uint32_t flags = (args.placed != 0 ? sndpositioned : 0u) |
-                               (args.loopseconds > 0 ? sndloop : 0u) |
-                               (args.lowpass != 0 ? sndlowpass : 0u);
-        const float* pos = args.placed != 0 ? args.at.data() : nullptr;
-        startsound(args.file, args.volume, args.freq, pos, flags);
-        if (playvoices(args, pos)) {
-            playout();
+        if (playsession(args, sleepawhile) == PLAYSESSION_NOTSTARTED) {
+            std::fprintf(stderr, "quorvex-play: %s: the sound could not be started\n",
+                         args.file.c_str());
+            status = 1;
         }
         if (sysquitsignal() != 0) {
             status = signalstatus();
