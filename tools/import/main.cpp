@@ -293,11 +293,15 @@ int32_t runimport(int argc, char** argv) {
         ->check(CLI::IsMember({"Wh", "kWh", "W", "kW"}));
     app.add_option("--time", timecolumn, "time column: header name or 1-based number");
     app.add_option("--date", datecolumn, "date column, joined with --time's time of day");
+    // One value per --value and --where: the file names that follow are never taken for more.
     app.add_option("--value", valuecolumns,
-                   "value column: header name or 1-based number; repeated: summed per row");
+                   "value column: header name, '*' pattern or 1-based number; in a file of "
+                   "blocks, the blocks whose header has it; repeated: summed per row")
+        ->allow_extra_args(false);
     app.add_option("--where", wheres,
                    "COLUMN=PATTERN: only rows whose column matches ('*' any characters); "
-                   "repeatable, all must match");
+                   "repeatable, all must match")
+        ->allow_extra_args(false);
     app.add_option("--layout", layout, "wide: one row per day of 24, 48, 96 or 288 values")
         ->check(CLI::IsMember({"wide", "long"}));
     app.add_option("--label", label, "a time labels its interval's start or end (default)")
@@ -345,6 +349,8 @@ int32_t runimport(int argc, char** argv) {
         return fail(EXITUSAGE, "--unit " + unit + " does not fit --kind " + kind);
     }
     settings.unit = unit;
+    settings.timeauto = app.count("--time") == 0 && app.count("--date") == 0 ? 1 : 0;
+    settings.valueauto = valuecolumns.empty() ? 1 : 0;
     if (valuecolumns.empty()) {
         valuecolumns.push_back("2");
     }
@@ -455,7 +461,11 @@ int32_t runimport(int argc, char** argv) {
         std::fprintf(stderr, "%" PRId64 " more bad rows\n", run->badrows - IMPORTREPORTLIMIT);
     }
     if (run->stopped != 0) {
-        return fail(EXITDATA, run->error + "; nothing written");
+        const int32_t status = fail(EXITDATA, run->error + "; nothing written");
+        for (const std::string& fix : run->report.tries) {
+            std::fprintf(stderr, "  try: %s\n", fix.c_str());
+        }
+        return status;
     }
     int64_t first = 0;
     int64_t last = 0;

@@ -76,6 +76,50 @@ uint8_t seriesof(const importfile* file, const std::string* fields, int32_t coun
     return static_cast<uint8_t>(at - seen.begin());
 }
 
+// A row of two or more fields none of which is a number: a header line.
+bool headerlike(const std::string* fields, int32_t count) {
+    if (count < 2) {
+        return false;
+    }
+    for (int32_t c = 0; c < count; ++c) {
+        double number = 0.0;
+        if (parsevalue(fields[c], 0, 0, &number) == VALUE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void noteblock(importfile* file, const std::string* fields, int32_t count) {
+    const std::vector<std::string> header(fields, fields + count);
+    if (std::find(file->blockheaders.begin(), file->blockheaders.end(), header) ==
+            file->blockheaders.end() &&
+        file->blockheaders.size() < IMPORTMAXSERIES) {
+        file->blockheaders.push_back(header);
+    }
+}
+
+// In a file of blocks, a header line starts the next block: whether --value chose it, and
+// its value column there. True when the row is such a line.
+bool blockheader(importfile* file, const std::string* fields, int32_t count) {
+    for (size_t b = 0; b < file->blockheaders.size(); ++b) {
+        const std::vector<std::string>& header = file->blockheaders[b];
+        if (static_cast<int32_t>(header.size()) != count ||
+            !std::equal(header.begin(), header.end(), fields)) {
+            continue;
+        }
+        if (file->pass == 2 || file->speculating != 0) {
+            ++file->counts.skipped;
+        }
+        if (b < file->blockvalue.size()) {
+            file->inblock = file->blockvalue[b] >= 0 ? 1 : 0;
+            file->valueindex[0] = file->inblock != 0 ? file->blockvalue[b] : file->valueindex[0];
+        }
+        return true;
+    }
+    return false;
+}
+
 void addrecord(importfile* file, const importrecord& record) {
     file->rows.push_back(record);
 }
@@ -191,6 +235,64 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
                    (zone != nullptr ? zone->name() : "UTC"));
         return;
     }
+    int64_t span = 0;
+    if (file->ranged != 0 || file->endindex >= 0) {
+        // The row gives its interval's end as well: the energy of (start, end].
+        stamp until;
+        int64_t from = 0;
+        int64_t to = 0;
+        int32_t twice = 0;
+        if (endtime(file, fields, count, written, &until) != TIME_OK) {
+            badrow(file, line, "cannot read the end of the interval");
+            return;
+        }
+        int32_t ended = stamptoutc(&file->inzone, until, later, &to, &twice);
+        if (ended == TIME_NONEXISTENT) {
+            // An end as the spring change begins (02:00 when 02:00 is skipped) is its instant.
+            --until.local;
+            ended = stamptoutc(&file->inzone, until, later, &to, &twice);
+            ++to;
+        }
+        int32_t startstwice = 0;
+        if (ended != TIME_OK ||
+            stamptoutc(&file->inzone, written, later, &from, &startstwice) != TIME_OK) {
+            badrow(file, line, "the interval's end does not exist in the zone");
+            return;
+        }
+        if (startstwice != 0 && until.local > written.local) {
+            // A start the autumn change repeats: its pass is known, and the end is as far after
+            // it as the wall clocks say (02:00 to 03:00 on its first pass ends at 02:00 again).
+            to = from + (until.local - written.local);
+        }
+        if (from >= to) {
+            // Around the autumn change: the passes of start and end that make the shortest
+            // interval (02:45 to 02:00 is the first pass's last quarter).
+            int64_t best = 0;
+            for (int32_t startpass = 0; startpass < 2; ++startpass) {
+                for (int32_t endpass = 0; endpass < 2; ++endpass) {
+                    int64_t a = 0;
+                    int64_t b = 0;
+                    int32_t unused = 0;
+                    if (stamptoutc(&file->inzone, written, startpass, &a, &unused) == TIME_OK &&
+                        stamptoutc(&file->inzone, until, endpass, &b, &unused) == TIME_OK &&
+                        b > a && (best == 0 || b - a < best)) {
+                        best = b - a;
+                        from = a;
+                        to = b;
+                    }
+                }
+            }
+        }
+        span = to - from;
+        if (span <= 0 || span > std::numeric_limits<uint16_t>::max()) {
+            badrow(file, line, "the interval's end is not after its start, or a day away");
+            return;
+        }
+        time = to;
+        if (file->unitpower != 0) {
+            total *= static_cast<double>(span) / 3600.0; // average power over the interval
+        }
+    }
     if (file->run->settings.kind == IMPORTKIND_COUNTER && missing == 0 && total < 0.0) {
         badrow(file, line, "negative counter reading");
         return;
@@ -200,6 +302,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     record.value = total * file->scale;
     record.missing = static_cast<uint8_t>(missing);
     record.series = series;
+    record.span = static_cast<uint16_t>(span);
     record.line = static_cast<uint32_t>(line);
     if (missing == 0) {
         ++file->counts.rows;
@@ -211,6 +314,13 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
 
 void datarow(importfile* file, const std::string* fields, int32_t count, int64_t line) {
     const importsettings& settings = file->run->settings;
+    if (file->blocks != 0 && blockheader(file, fields, count)) {
+        return;
+    }
+    if (file->inblock == 0 && file->pass == 2) {
+        file->counts.skipped += file->pass == 2 || file->speculating != 0 ? 1 : 0;
+        return;
+    }
     for (int32_t w = 0; w < settings.wherecount; ++w) {
         const std::string* text = field(fields, count, file->whereindex[static_cast<size_t>(w)]);
         if (text == nullptr || !globmatch(*text, settings.wheres[static_cast<size_t>(w)].pattern)) {
@@ -227,6 +337,17 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
             // The form the rows are read in is tried here once for both.
             const int32_t form = settings.timeformat.empty() ? file->form : -1;
             haveparsed = detecttime(&file->detect, text, form, &parsed) == TIME_OK ? 1 : 0;
+            if (file->detect.lastread == 0 && headerlike(fields, count)) {
+                // A header line after data rows: the file is made of blocks.
+                --file->detect.rows;
+                for (int64_t& fails : file->detect.fails) {
+                    --fails;
+                }
+                noteblock(file, fields, count);
+                file->blocks = 1;
+                file->counts.skipped += file->speculating != 0 ? 1 : 0;
+                return;
+            }
         }
         noteseries(file, fields, count);
         if (file->speculating == 0) {
@@ -238,8 +359,13 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
     for (int32_t v = 0; v < settings.values; ++v) {
         need = std::max(need, file->valueindex[static_cast<size_t>(v)]);
     }
+    need = std::max(need, std::max(file->endindex, file->enddateindex));
     if (file->wide != 0) {
-        need = file->timeindex + file->wide;
+        need = file->widefirst + file->wide - 1;
+    }
+    if (need >= count && count == 1 && file->blocks != 0) {
+        ++file->counts.skipped; // a block's title line
+        return;
     }
     if (need >= count) {
         badrow(file, line, "no column " + std::to_string(need + 1));
@@ -254,8 +380,8 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
         badrow(file, line, "cannot read the date " + quoted(fields[file->timeindex]));
         return;
     }
-    widerow(file, day, fields + file->timeindex + 1, file->wide, DAYSECONDS / file->wide,
-            file->scale, 0, line);
+    widerow(file, day, fields + file->widefirst, file->wide, DAYSECONDS / file->wide, file->scale,
+            0, line);
 }
 
 // NEM12: 200 opens a meter's channel (its suffix, unit and interval length), 300 is a day of
@@ -341,7 +467,51 @@ bool timetext(const importfile* file, const std::string* fields, int32_t count,
         return true;
     }
     *out = *time;
+    std::string_view end;
+    if (file->ranged != 0 && !splitrange(*time, out, &end)) {
+        *out = *time;
+    }
     return true;
+}
+
+int32_t endtime(const importfile* file, const std::string* fields, int32_t count,
+                const stamp& start, stamp* end) {
+    std::string_view text;
+    std::string joined;
+    if (file->ranged != 0) {
+        std::string_view from;
+        const std::string* time = field(fields, count, file->timeindex);
+        if (time == nullptr || !splitrange(*time, &from, &text)) {
+            return TIME_UNREADABLE;
+        }
+    } else {
+        const std::string* time = field(fields, count, file->endindex);
+        if (time == nullptr) {
+            return TIME_UNREADABLE;
+        }
+        text = *time;
+        const std::string* day = field(fields, count, file->enddateindex);
+        if (day != nullptr) {
+            joined = std::string(trimmed(*day)) + " " + std::string(trimmed(*time));
+            text = joined;
+        }
+    }
+    if (readtime(file, text, end) == TIME_OK) {
+        return TIME_OK;
+    }
+    // A time of day alone: on the start's day, or the next when not after the start.
+    int64_t clock = 0;
+    if (!timeofday(text, &clock)) {
+        return TIME_UNREADABLE;
+    }
+    constexpr int64_t DAY = 86400;
+    const int64_t day = start.local >= 0 ? start.local / DAY : (start.local - DAY + 1) / DAY;
+    *end = start;
+    end->local = day * DAY + clock;
+    if (end->local <= start.local) {
+        end->local += DAY;
+    }
+    return TIME_OK;
 }
 
 int32_t readtime(const importfile* file, std::string_view text, stamp* time) {
