@@ -157,10 +157,15 @@ bool resolve(const std::string& column, const std::vector<std::string>* header, 
 }
 
 // Resolves every column against a header (nullptr: by numbers only); the first missing name.
-bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing) {
+// A column of skip is left as it was.
+bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing,
+                const std::string* skip = nullptr) {
     const importsettings& settings = file->run->settings;
     bool ok = true;
     const auto one = [&](const std::string& column, int32_t* index) {
+        if (skip != nullptr && &column == skip) {
+            return;
+        }
         if (ok && !resolve(column, header, index)) {
             ok = false;
             *missing = column;
@@ -182,11 +187,13 @@ bool resolveall(importfile* file, const std::vector<std::string>* header, std::s
     return ok;
 }
 
-bool named(const importsettings& settings) {
+// Whether a column is given by name (skip aside).
+bool named(const importsettings& settings, const std::string* skip = nullptr) {
     bool any = columnnumber(settings.timecolumn) < 0 ||
                (!settings.datecolumn.empty() && columnnumber(settings.datecolumn) < 0);
     for (int32_t v = 0; v < settings.values; ++v) {
-        any = any || columnnumber(settings.valuecolumns[static_cast<size_t>(v)]) < 0;
+        const std::string& column = settings.valuecolumns[static_cast<size_t>(v)];
+        any = any || (&column != skip && columnnumber(column) < 0);
     }
     for (int32_t w = 0; w < settings.wherecount; ++w) {
         any = any || columnnumber(settings.wheres[static_cast<size_t>(w)].column) < 0;
@@ -410,6 +417,20 @@ void settleunit(importfile* file, const std::string& fromheader) {
     file->scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
 }
 
+// The column of a header line that --value names (by name or pattern), the time's columns
+// aside; -1 when it has none.
+int32_t blockcolumn(const importfile* file, const std::vector<std::string>& header) {
+    const std::string& value = file->run->settings.valuecolumns[0];
+    for (size_t c = 0; c < header.size(); ++c) {
+        const int32_t column = static_cast<int32_t>(c);
+        if (column != file->timeindex && column != file->dateindex && column != file->endindex &&
+            column != file->enddateindex && namematches(header[c], value)) {
+            return column;
+        }
+    }
+    return -1;
+}
+
 // The header, the preamble before it and the layout, from the first records.
 void decide(importfile* file) {
     const importsettings& settings = file->run->settings;
@@ -428,29 +449,35 @@ void decide(importfile* file) {
     std::string missing;
     int32_t first = -1;  // sample index of the first data row
     int32_t header = -1; // and of the header
+    // A --value pattern, or a name no header line among the first holds, is looked for in each
+    // block's header line once the file is read (a file of one block has one).
+    const std::string& value = settings.valuecolumns[0];
+    const bool valuename = settings.values == 1 && columnnumber(value) < 0;
+    const bool pattern = valuename && value.find('*') != std::string::npos;
     bool bytime = !named(settings);
     if (!bytime) {
         for (int32_t i = 0; i < samples && header < 0; ++i) {
-            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing)) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing,
+                           pattern ? &value : nullptr)) {
                 header = i;
             }
         }
-        // A --value name that only a later block's header may hold: the header is the line
-        // before the first time, and the blocks are chosen once the file is read.
-        const bool valuelater = header < 0 && settings.values == 1 &&
-                                columnnumber(settings.valuecolumns[0]) < 0 &&
-                                missing == settings.valuecolumns[0];
-        if (header < 0 && !valuelater) {
+        for (int32_t i = 0; i < samples && header < 0 && valuename; ++i) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing, &value)) {
+                header = i;
+                file->valuepattern = 1;
+            }
+        }
+        if (header < 0) {
             resolveall(file, &file->sample.front(), &missing);
             fatal(file, "no line among the first " + std::to_string(samples) +
                             " has a column named " + quoted(missing));
             return;
         }
-        if (valuelater) {
-            file->valuepattern = 1;
-            file->speculating = 0; // no value column to read the rows with yet
-            bytime = true;
-        } else {
+        file->valuepattern |= pattern ? 1 : 0;
+        // Only the value was named, as a pattern: the header is the line before the first time.
+        bytime = pattern && !named(settings, &value);
+        if (!bytime) {
             first = header + 1;
             if (autotime && first < samples) {
                 findtimecolumns(file, static_cast<size_t>(first));
@@ -458,9 +485,7 @@ void decide(importfile* file) {
         }
     }
     if (bytime) {
-        if (file->valuepattern == 0) {
-            resolveall(file, nullptr, &missing);
-        }
+        resolveall(file, nullptr, &missing, file->valuepattern != 0 ? &value : nullptr);
         for (int32_t i = 0; i < samples && first < 0; ++i) {
             const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
             std::string scratch;
@@ -479,18 +504,14 @@ void decide(importfile* file) {
             return;
         }
         header = first - 1;
-        if (file->valuepattern != 0) {
-            // The other columns by the header line; the value where a block's header has it.
-            if (header < 0 ||
-                !resolveall(file, &file->sample[static_cast<size_t>(header)], &missing)) {
-                if (header < 0 || missing != settings.valuecolumns[0]) {
-                    fatal(file, "no line among the first " + std::to_string(samples) +
-                                    " has a column named " + quoted(missing));
-                    return;
-                }
-                file->valueindex[0] = -1;
-                file->inblock = 0;
-            }
+    }
+    if (file->valuepattern != 0) {
+        // The value's column in the first block's header, when it has one: read from there.
+        file->valueindex[0] =
+            header >= 0 ? blockcolumn(file, file->sample[static_cast<size_t>(header)]) : -1;
+        file->inblock = file->valueindex[0] >= 0 ? 1 : 0;
+        if (file->inblock == 0) {
+            file->speculating = 0; // no value column to read the rows with yet
         }
     }
     if (autotime && settings.valueauto != 0) {
@@ -657,14 +678,7 @@ int32_t chooseblocks(importfile* file) {
     int32_t chosen = 0;
     std::vector<std::string> names; // each header's value column, to choose from
     for (const std::vector<std::string>& header : file->blockheaders) {
-        int32_t index = column;
-        if (byname) {
-            for (size_t c = 0; c < header.size() && index < 0; ++c) {
-                if (static_cast<int32_t>(c) != file->timeindex && namematches(header[c], value)) {
-                    index = static_cast<int32_t>(c);
-                }
-            }
-        }
+        const int32_t index = byname ? blockcolumn(file, header) : column;
         file->blockvalue.push_back(index);
         chosen += index >= 0 ? 1 : 0;
         const int32_t shown = byname ? index : column;

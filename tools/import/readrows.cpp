@@ -44,7 +44,9 @@ bool globmatch(std::string_view text, std::string_view pattern) {
 void noteseries(importfile* file, const std::string* fields, int32_t count) {
     const int32_t columns = count < SERIESCOLUMNS ? count : SERIESCOLUMNS;
     for (int32_t c = 0; c < columns; ++c) {
-        if (c == file->timeindex || c == file->dateindex ||
+        // The time's columns, and a wide row's flags beside its values, are no series.
+        if (c == file->timeindex || c == file->dateindex || c == file->endindex ||
+            c == file->enddateindex || (file->wide != 0 && c > file->timeindex) ||
             file->toomany[static_cast<size_t>(c)] != 0) {
             continue;
         }
@@ -496,7 +498,12 @@ int32_t endtime(const importfile* file, const std::string* fields, int32_t count
             text = joined;
         }
     }
+    constexpr int64_t DAY = 86400;
     if (readtime(file, text, end) == TIME_OK) {
+        if (file->ranged == 0 && file->enddateindex >= 0 &&
+            file->enddateindex == file->dateindex && end->local <= start.local) {
+            end->local += DAY; // the start's date with an end at or after midnight
+        }
         return TIME_OK;
     }
     // A time of day alone: on the start's day, or the next when not after the start.
@@ -504,7 +511,6 @@ int32_t endtime(const importfile* file, const std::string* fields, int32_t count
     if (!timeofday(text, &clock)) {
         return TIME_UNREADABLE;
     }
-    constexpr int64_t DAY = 86400;
     const int64_t day = start.local >= 0 ? start.local / DAY : (start.local - DAY + 1) / DAY;
     *end = start;
     end->local = day * DAY + clock;
