@@ -127,11 +127,15 @@ TEST(ImportLayouts, ReadsWideRowsAmongIdentifiersAndFlags) {
         "1111111111,0204324,Generation,01/May/2024,N" + hours({{12, "2"}}, ",") + ",A\n";
     const std::string italian =
         "Giorno" + hours({}, ";") + "\n\"13/05/2024\"" + hours({{12, "2"}}, ";") + ";\n";
+    const std::string exported = "Exported,Day" + hours({}, ",") + "\n2024-06-02,2024-05-01" +
+                                 hours({{12, "2"}}, ",") + "\n";
     checkshapes(
         {
             {"identifiers before the date, a flag after it, one series chosen by --where",
              "--tz UTC --where CON/GEN=Generation", (idheader + consumption + generation).c_str(),
              widequarters()},
+            {"the day named with --date after another date", "--tz UTC --date Day",
+             exported.c_str(), widequarters()},
             {"a trailing delimiter after every row, a quoted date: wide without --layout",
              "--tz UTC", italian.c_str(), widequarters(), "2024-05-13"},
         },

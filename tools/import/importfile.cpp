@@ -521,6 +521,17 @@ void decide(importfile* file) {
         file->blockheaders.push_back(file->sample[static_cast<size_t>(header)]);
     }
     file->firstdata = first + 1;
+    if (file->dateindex >= 0 && first < samples && settings.layout != LAYOUT_LONG) {
+        // --date naming a wide row's date: the day's values follow it.
+        const int32_t time = file->timeindex;
+        int32_t at = 0;
+        file->timeindex = file->dateindex;
+        if (widecount(file, file->sample[static_cast<size_t>(first)], &at) > 0) {
+            file->dateindex = -1;
+        } else {
+            file->timeindex = time;
+        }
+    }
     if (first < samples && settings.layout != LAYOUT_LONG && file->dateindex < 0 &&
         file->endindex < 0 && file->ranged == 0) {
         const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
