@@ -152,6 +152,23 @@ TEST(ImportLayouts, ReadsWideRowsAmongIdentifiersAndFlags) {
     ASSERT_EQ(runimport("--tz UTC --layout wide --out " + folder + " " + csv, &errors), 0)
         << errors;
     EXPECT_EQ(readlog(folder)[0].fields, dayfields(widequarters()));
+    // Values in the hour Berlin's spring change skips: the rows count standard time all year.
+    writefile(csv, "Date" + hours({}, ",") + "\n2024-03-31" + hours({{12, "2"}}, ",") + "\n");
+    EXPECT_EQ(runimport("--tz Europe/Berlin --force --out " + folder + " " + csv, &errors), 1);
+    EXPECT_NE(errors.find("the rows count their intervals in standard time all year"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("nothing written\n  try: --input-tz Etc/GMT-1\n"), std::string::npos)
+        << errors;
+    ASSERT_EQ(
+        runimport("--tz Europe/Berlin --input-tz Etc/GMT-1 --force --out " + folder + " " + csv,
+                  &errors),
+        0)
+        << errors;
+    const std::vector<logday> days = readlog(folder);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].label, "2024-03-31");
+    EXPECT_EQ(days[0].fields, dayfields(widequarters()));
 }
 
 // Two kinds of block, each day under its own header line, like a utility's download of grid

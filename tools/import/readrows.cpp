@@ -153,11 +153,24 @@ void widerow(importfile* file, const stamp& day, const std::string* values, int3
             ++to;
         }
         if (exists == 0) {
-            // The hour the spring change skips: only nothing may be written there.
+            // The hour the spring change skips: only nothing may be written there. A day that
+            // fills it counts its intervals in standard time all year (metering time), which
+            // a zone of that fixed offset reads.
             if (read == VALUE_OK && value != 0.0) {
-                badrow(file, line,
-                       "interval " + std::to_string(i + 1) +
-                           " lies in the hour the clock skips, yet holds " + quoted(values[i]));
+                const int64_t offset = standardoffset(&file->inzone, start.local);
+                const int64_t hours = offset / 3600;
+                if (offset % 3600 == 0) {
+                    file->run->report.tries.push_back(
+                        hours == 0 ? "--input-tz UTC"
+                                   : std::string("--input-tz Etc/GMT") + (hours > 0 ? "-" : "+") +
+                                         std::to_string(hours > 0 ? hours : -hours));
+                }
+                fatal(file, "line " + std::to_string(line) + ": interval " + std::to_string(i + 1) +
+                                " lies in the hour the clock skips, yet holds " +
+                                quoted(values[i]) +
+                                ": the rows count their intervals in standard time all year; give "
+                                "--input-tz a zone without daylight saving");
+                return;
             }
             continue;
         }
@@ -500,8 +513,8 @@ int32_t endtime(const importfile* file, const std::string* fields, int32_t count
     }
     constexpr int64_t DAY = 86400;
     if (readtime(file, text, end) == TIME_OK) {
-        if (file->ranged == 0 && file->enddateindex >= 0 &&
-            file->enddateindex == file->dateindex && end->local <= start.local) {
+        if (file->ranged == 0 && file->enddateindex >= 0 && file->enddateindex == file->dateindex &&
+            end->local <= start.local) {
             end->local += DAY; // the start's date with an end at or after midnight
         }
         return TIME_OK;
