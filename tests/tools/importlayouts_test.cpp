@@ -45,6 +45,19 @@ TEST(ImportLayouts, ReadsEachRowsStartAndEnd) {
              "Datum;Cas od;Cas do;8591824-0055\n01.05.2024;00:00;00:15;0,5;\n"
              "01.05.2024;00:15;00:30;0,25;\n01.05.2024;23:45;00:00;0,75;\n",
              {{0, "0.5"}, {1, "0.25"}, {95, "0.75"}}},
+            {"an end written as the interval's last minute: the hour is whole",
+             "--tz UTC",
+             "TYPE,DATE,START TIME,END TIME,USAGE (kWh),COST\n"
+             "Electric usage,2024-05-01,00:00,00:59,0.4,$0.30\n"
+             "Electric usage,2024-05-01,01:00,01:59,0.8,$0.21\n",
+             {{0, "0.1"},
+              {1, "0.1"},
+              {2, "0.1"},
+              {3, "0.1"},
+              {4, "0.2"},
+              {5, "0.2"},
+              {6, "0.2"},
+              {7, "0.2"}}},
             {"from and to timestamps after an identifier: dotted clocks, thousands groups",
              "--tz UTC",
              "Point;From;To;Amount (Wh);Unit;\n571313104402686056;2024-05-01 00.00;2024-05-01 "
