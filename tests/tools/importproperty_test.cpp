@@ -293,7 +293,7 @@ spanned generatespanned(std::mt19937* random) {
     const int64_t rows = pick(3, 300);
     for (int64_t i = 0; i < rows; ++i) {
         const int64_t start = time + (pick(0, 20) == 0 ? pick(1, 6) * 3600 : 0); // a gap
-        const int64_t end = start + pick(1, 120) * 60;
+        const int64_t end = start + pick(1, 24) * 300; // whole intervals of 5 minutes
         time = end;
         std::string value;
         if (pick(0, 15) == 0) {

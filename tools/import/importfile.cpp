@@ -338,15 +338,22 @@ bool findtimecolumns(importfile* file, size_t row) {
 
 // With the time columns found and no --value, the value column is the first after them that
 // holds numbers (empty fields aside) on the sample's rows, else the first that holds nothing
-// else (all empty so far).
+// else (all empty so far); when none does, the same among the columns before the time.
 void findvaluecolumn(importfile* file, size_t first) {
     const int32_t last =
         std::max({file->timeindex, file->dateindex, file->endindex, file->enddateindex});
     if (last == 0) {
         return; // a time in the first column: the value is the second, as ever
     }
+    const int32_t earliest =
+        std::min(file->timeindex, file->dateindex >= 0 ? file->dateindex : file->timeindex);
     int32_t empty = -1;
-    for (int32_t c = last + 1; c < IMPORTMAXFIELDS; ++c) {
+    for (int32_t step = 0; step < IMPORTMAXFIELDS; ++step) {
+        const int32_t c = last + 1 + step < IMPORTMAXFIELDS ? last + 1 + step
+                                                            : step - (IMPORTMAXFIELDS - last - 1);
+        if (c >= earliest && c <= last) {
+            break; // round to the time again
+        }
         int32_t numbers = 0;
         bool others = false;
         bool beyond = true;
@@ -363,7 +370,8 @@ void findvaluecolumn(importfile* file, size_t first) {
             others = others || read == VALUE_UNREADABLE || read == VALUE_TOOLARGE;
         }
         if (beyond) {
-            break;
+            step = IMPORTMAXFIELDS - last - 2; // on to the columns before the time
+            continue;
         }
         if (numbers > 0 && !others) {
             file->valueindex[0] = c;
@@ -742,7 +750,7 @@ int32_t chooseblocks(importfile* file) {
         file->valueindex[0] = file->blockvalue.front();
     }
     file->blocks = 1;
-    if (byname) {
+    if (byname && file->blockheaders.size() > 1) {
         file->run->report.series = "the blocks whose header has " + quoted(value) + " (" +
                                    std::to_string(chosen) + " of " +
                                    std::to_string(file->blockheaders.size()) + " header lines)";

@@ -299,11 +299,10 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
             }
         }
         // An end written as the interval's last minute or second (00:00 to 00:59, or to
-        // 00:14:59) is inclusive: the interval ends a minute or a second later.
-        for (const int64_t last : {60, 1}) {
-            if ((to - from) % 300 != 0 && (to - from + last) % 300 == 0) {
-                to += last;
-            }
+        // 00:14:59), from a start on a quarter hour, is inclusive: the interval ends a minute or
+        // a second later, on a quarter hour too.
+        if (from % 900 == 0 && to % 900 != 0) {
+            to += (to + 60) % 900 == 0 ? 60 : (to + 1) % 900 == 0 ? 1 : 0;
         }
         span = to - from;
         if (span <= 0 || span > std::numeric_limits<uint16_t>::max()) {
