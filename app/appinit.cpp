@@ -2,19 +2,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/follow.h"
-#include "app/loadlog.h"
+#include "app/openlog.h"
 #include "app/viewoptions.h"
 #include "input/acquire.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
-
-int32_t curday = 0;
-int32_t curslot = 0;
-int32_t viewmode = viewgraph;
-int32_t scrolltop = 0;
+#include "views/palette.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -58,7 +52,7 @@ int32_t appinit(int32_t argc, char** argv) {
         messagebox(nullptr, "the path given is too long", apptitle, MB_OK);
         return -1;
     }
-    if (loadlog(argc > 1 ? path.data() : nullptr) == -1) {
+    if (openlog(argc > 1 ? path.data() : nullptr) == -1) {
         return -1;
     }
     setacquire(0, 1);

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/loadlog.h"
+#include "household/daytable.h"
+#include "household/loadlog.h"
 #include "platform/kernel/syskernel.h"
+#include "views/viewstate.h"
 
 int32_t followon = 1;
 
@@ -39,11 +39,11 @@ int32_t reloadlog() {
     const int32_t slot = curslot;
     std::array<char, 4096> path{};
     std::strncpy(path.data(), loadedlogpath(), path.size() - 1);
-    loadquiet = 1;
-    const int32_t result = loadlog(path.data());
-    loadquiet = 0;
+    // A failed reload shows nothing: the next change of the log tries again.
+    loadproblem problem{};
+    const int32_t result = loadlog(path.data(), &problem);
     curslot = slot;
-    if (result != 0) {
+    if (result < 0) {
         curday = day < daycount ? day : daycount - 1;
         return -1;
     }

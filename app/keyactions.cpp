@@ -1,8 +1,8 @@
 #include "app/keyactions.h"
 
-#include "app/appstate.h"
-#include "app/daytable.h"
+#include "household/daytable.h"
 #include "platform/input/keycodes.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -13,26 +13,13 @@ void stepday(int32_t delta) {
     curday = day < 0 ? day + daycount : day;
 }
 
-void toggleview() {
-    viewmode = 1 - viewmode;
-    if (viewmode == viewimage) {
-        scrolltop = curday - 37;
-        if (scrolltop < 0) {
-            scrolltop = 0;
-        }
-        if (scrolltop > daycount - 74) {
-            scrolltop = daycount - 74;
-        }
-    }
-}
-
 } // namespace
 
 void applykeyaction(int32_t code) {
     switch (code) {
     case DIKEY_ENTER:
     case DIKEY_PADENTER:
-        toggleview();
+        switchview();
         break;
     case DIKEY_UP:
         stepday(-1);

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
 #include "base/shellstate.h"
+#include "household/daytable.h"
 #include "input/input.h"
 #include "platform/core/platformhooks.h"
 #include "platform/platform.h"
 #include "shell/apphooks.h"
 #include "shell/windowproc.h"
 #include "video/video.h"
+#include "views/viewstate.h"
 
 namespace {
 

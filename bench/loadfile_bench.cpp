@@ -1,4 +1,4 @@
-// Times loaddatafile on one file on the headless machine: the best of a few loads, as seconds
+// Times loaddatafile on one file: the best of a few loads, as seconds
 // and MB/s (1 MB = 10^6 bytes). Used by bench/loader-vs-pandas.
 //     loadfile_bench FILE [LOADS]
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "app/daytable.h"
-#include "platform/kernel/syssetup.h"
+#include "household/daytable.h"
+#include "household/fileproblem.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
@@ -20,13 +20,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loadfile_bench: cannot use %s\n", argv[1]);
         return 2;
     }
-    if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
-        return 1;
-    }
     double best = 0.0;
     for (int i = 0; i < loads; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (loaddatafile(argv[1]) != 0) {
+        loadproblem problem{};
+        if (loaddatafile(argv[1], &problem) < 0) {
+            std::fprintf(stderr, "loadfile_bench: %s\n", problem.text.data());
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/keyactions.h"
-#include "app/views.h"
 #include "draw/drawtarget.h"
-#include "platform/input/keycodes.h"
+#include "household/daytable.h"
+#include "household/fileproblem.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ bool setup() {
     static bool loaded = false;
     if (!loaded) {
         computepalette();
-        loaded = loaddatafile(SAMPLE_DATA) == 0;
+        loadproblem problem{};
+        loaded = loaddatafile(SAMPLE_DATA, &problem) >= 0;
         setdrawtarget(pixels.data(), 640 * 4, 640, 480);
     }
     return loaded;
@@ -43,7 +44,7 @@ void drawview(benchmark::State& state, int32_t view) {
     curday = 240;
     viewmode = viewgraph;
     if (view == viewimage) {
-        applykeyaction(DIKEY_ENTER);
+        switchview();
     }
     for (auto _ : state) {
         std::memset(pixels.data(), 0, pixels.size() * 4);

@@ -14,7 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/daytable.h"
+#include "household/daytable.h"
+#include "household/fileproblem.h"
 #include "platform/core/platformhooks.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -63,7 +64,8 @@ int32_t runself(const char* argument) {
 void loaderalone(benchmark::State& state) {
     syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 32, SYSCLOCK_REAL});
     for (auto _ : state) {
-        if (loaddatafile(SAMPLE_DATA) != 0) {
+        loadproblem problem{};
+        if (loaddatafile(SAMPLE_DATA, &problem) < 0) {
             state.SkipWithError("cannot load the sample data");
             return;
         }

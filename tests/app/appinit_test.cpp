@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
+#include "household/daytable.h"
 #include "input/acquire.h"
 #include "shell/apphooks.h"
 #include "tests/support/processtemp.h"
+#include "views/palette.h"
+#include "views/viewstate.h"
 
 namespace {
 

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
 #include "app/follow.h"
-#include "app/loadlog.h"
-#include "app/logsettings.h"
+#include "app/openlog.h"
+#include "household/daytable.h"
+#include "household/loadlog.h"
+#include "household/logsettings.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
 #include "tests/support/testfiles.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class Follow : public testing::Test {
 
 TEST_F(Follow, AppendedDaysKeepTheSelectionOrFollowTheLastDay) {
     writefile(log, days(1, 5));
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     followlog();
     curday = 2;
     curslot = 30;
@@ -122,7 +123,7 @@ TEST_F(Follow, AppendedDaysKeepTheSelectionOrFollowTheLastDay) {
 
 TEST_F(Follow, AFailedReloadKeepsTheTableAndTriesAgainAtTheNextChange) {
     writefile(log, days(1, 5));
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     curday = 1;
     const int32_t boxes = boxcount();
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/appstate.h"
 #include "app/keyactions.h"
 #include "platform/input/keycodes.h"
-#include "tests/app/apptestsupport.h"
+#include "tests/views/viewtestsupport.h"
+#include "views/viewstate.h"
 
 namespace {
 

@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/consumption.h"
-#include "app/daytable.h"
-#include "app/loadlog.h"
-#include "app/logsettings.h"
-#include "app/views.h"
+#include "app/openlog.h"
+#include "household/consumption.h"
+#include "household/daytable.h"
+#include "household/loadlog.h"
+#include "household/logsettings.h"
 #include "input/acquire.h"
 #include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
-#include "tests/app/apptestsupport.h"
 #include "tests/support/testfiles.h"
+#include "tests/views/viewtestsupport.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ class LoadLog : public testing::Test {
 TEST_F(LoadLog, WithoutSettingsKeepsTheHouseholdsValues) {
     const std::string folder = freshfolder("plain");
     writefile(folder + "/quodata.txt", logof(januarydays));
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     EXPECT_EQ(logsettings.quarterscaledays, 133);
     ASSERT_EQ(logsettings.blankcount, 1);
     EXPECT_EQ(logsettings.blanked[0].first, 1540);
@@ -111,7 +113,7 @@ TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
                                        "# days 0, 3 and 4\r\n"
                                        "blanked-days =  0 ,\r\n"
                                        "    3-4\r\n");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     const float expected[] = {0, 249, 999, 0, 0, 999, 999};
     for (int32_t day = 0; day < 7; ++day) {
         EXPECT_EQ(reading(day, 0), expected[day]) << "day " << day;
@@ -121,7 +123,7 @@ TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
     EXPECT_EQ(homesum(6), "------");
 
     writefile(folder + "/quorvex.ini", "quarter-scale-days = 0\nblanked-days =\n");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     for (int32_t day = 0; day < 7; ++day) {
         EXPECT_EQ(reading(day, 0), 999.0f) << "day " << day;
     }
@@ -146,7 +148,7 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
                                         "2024-01-07,98790\r\n"
                                         "2024-01-08,98789.9\r\n"
                                         "2024-01-09,98800\r\n");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     struct dayshown {
         int32_t day;
         const char* text;
@@ -165,13 +167,13 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
     // A lower limit: a difference of 2.2669 becomes absurd, 0.5 stays.
     writefile(folder + "/quorvex.ini",
               "meter-max-per-day = 2.25\nmeter = " + folder + "/readings.csv\n");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     EXPECT_EQ(homesum(1), "?.????");
     EXPECT_EQ(homesum(4), "0.5000");
 
     // A second load without settings goes back to the built-in table.
     std::filesystem::remove(folder + "/quorvex.ini");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     EXPECT_EQ(homesum(0), "4.0000");
 }
 
@@ -180,7 +182,7 @@ TEST_F(LoadLog, LabelsThatAreNoDatesHaveNoReadings) {
     writefile(folder + "/quodata.txt", logof({"day one", "2024-02-28", "2024-02-29", "2024-3-1"}));
     writefile(folder + "/quorvex.ini", "meter = m.csv\n");
     writefile(folder + "/m.csv", "2024-02-27,1\n2024-02-28,2\n2024-02-29,3.5\n2024-03-01,4\n");
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    ASSERT_EQ(openlog(folder.c_str()), 0);
     EXPECT_EQ(homesum(0), "?.????"); // neither its label nor the day before are dates
     EXPECT_EQ(homesum(1), "?.????"); // the day before has no date
     EXPECT_EQ(homesum(2), "1.5000");
@@ -255,7 +257,7 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
     writefile(folder + "/quodata.txt", logof(januarydays));
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.ini);
-        ASSERT_EQ(loadlog(good.c_str()), 0);
+        ASSERT_EQ(openlog(good.c_str()), 0);
         std::filesystem::remove(folder + "/m.csv");
         writefile(folder + "/quorvex.ini", c.ini);
         if (c.meter != nullptr) {
@@ -283,7 +285,7 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
     // The missing meter file is named whole, with the reason.
     writefile(folder + "/quorvex.ini", "meter = absent.csv\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadlog(folder.c_str()), -1);
+    EXPECT_EQ(openlog(folder.c_str()), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxshownafter(0), folder + "/quorvex.ini line 1: meter file " + folder +
                                     "/absent.csv: cannot open: No such file or directory");
@@ -291,14 +293,14 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
     ASSERT_EQ(mkfifo((folder + "/pipe.csv").c_str(), 0600), 0);
     writefile(folder + "/quorvex.ini", "meter = pipe.csv\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadlog(folder.c_str()), -1);
+    EXPECT_EQ(openlog(folder.c_str()), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxshownafter(0), folder + "/quorvex.ini line 1: meter file " + folder +
                                     "/pipe.csv: it is not a regular file");
     std::filesystem::remove(folder + "/quorvex.ini");
     ASSERT_EQ(mkfifo((folder + "/quorvex.ini").c_str(), 0600), 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadlog(folder.c_str()), -1);
+    EXPECT_EQ(openlog(folder.c_str()), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(boxshownafter(0).find(folder + "/quorvex.ini"), std::string::npos);
     EXPECT_NE(boxshownafter(0).find("it is not a regular file"), std::string::npos);

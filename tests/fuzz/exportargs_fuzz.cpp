@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/meterfile.h"
+#include "household/meterfile.h"
 #include "tools/export/exportargs.h"
 
 namespace {

@@ -6,14 +6,14 @@
 // blocks: a count of carriage returns, then getc for every byte): the same result, day count,
 // labels, readings bit for bit and maxima. A loaded table must also hold what the file says: one
 // day per carriage return, every label terminated inside its slot, every reading a whole number
-// within the loader's limit. A refused file leaves the previous table as it was. The report of
+// within the loader's limit; the day to start on is the middle day. A refused file says why and
+// leaves the previous table as it was. The report of
 // the lines read differently must be the same in every block size, name lines in order within
 // the file, and print.
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/logsettings.h"
-#include "app/readreport.h"
-#include "platform/kernel/syssetup.h"
+#include "household/daytable.h"
+#include "household/fileproblem.h"
+#include "household/logsettings.h"
+#include "household/readreport.h"
 
 #include <array>
 #include <cmath>
@@ -141,7 +141,6 @@ int scratchfile = -1;
 // on disk, truncated for every input, made the target a thousand times slower.)
 const char* scratch() {
     if (scratchfile < 0) {
-        syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL});
         scratchfile = memfd_create("quorvex-loader-fuzz", 0);
         if (scratchfile < 0) {
             std::abort();
@@ -163,7 +162,6 @@ void checktable(const uint8_t* data, size_t size) {
         crs += data[i] == 13;
     }
     require(daycount == crs);
-    require(curday == daycount >> 1 && curslot == 47);
     for (int32_t day = 0; day < daycount; ++day) {
         require(std::memchr(daylabels[day], 0, labelsize) != nullptr);
         for (int32_t slot = 0; slot < slotsperday; ++slot) {
@@ -210,16 +208,19 @@ void checkreport(const readreport& report, const readreport& other) {
 void loadandmatch(const uint8_t* data, size_t size, size_t blocksize, int32_t expected) {
     const int32_t daysbefore = daycount;
     float* const readingsbefore = readings;
-    const int32_t result =
-        blocksize == 0 ? loaddatafile(scratch()) : loaddatablocks(scratch(), blocksize);
-    require(result == expected);
-    if (result == 0) {
+    loadproblem problem{};
+    const int32_t result = blocksize == 0 ? loaddatafile(scratch(), &problem)
+                                          : loaddatablocks(scratch(), blocksize, &problem);
+    require((result >= 0) == (expected == 0));
+    if (result >= 0) {
+        require(result == daycount >> 1);
         checktable(data, size);
         matchplainreader();
         const readreport whole = loadreport;
-        require(loaddatablocks(scratch(), size + 1) == 0);
+        require(loaddatablocks(scratch(), size + 1, &problem) == result);
         checkreport(whole, loadreport);
     } else {
+        require(problem.text[0] != 0);
         require(daycount == daysbefore && readings == readingsbefore);
     }
 }

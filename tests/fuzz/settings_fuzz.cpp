@@ -4,10 +4,10 @@
 // input; a graph step's labels must all differ. Read meter rows must be sorted with no date twice,
 // and the meter table built from them for a small day table must hold at each entry the reading
 // dated like its day.
-#include "app/daytable.h"
-#include "app/meterfile.h"
-#include "app/scales.h"
-#include "app/settingsfile.h"
+#include "household/daytable.h"
+#include "household/meterfile.h"
+#include "household/scales.h"
+#include "household/settingsfile.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,65 +1,70 @@
-# Checks the include arrows between the layers. Usage:
+# Checks every include of a tree against the layer table (layers.cmake). Usage:
 #   cmake -DSOURCE_DIR=<tree> -P checkincludes.cmake
-# Every quoted include of every source file is resolved (beside the including file first,
-# then from the tree's root) and held against these rules:
-#   upward    a file in platform/ includes app/, draw/, shell/, video/, input/, sound/ or
-#             base/; a file in shell/, video/, input/, sound/ or base/ includes app/, draw/
-#             or one of those five folders that its arrows do not reach. Each layer and
-#             what it may include:
-#                 shell -> video, input, sound, base    (never app/: the application is
-#                 video -> input, base, draw             reached through the hooks of
-#                 input -> base                          shell/apphooks.h)
-#                 sound -> base
-#                 base  -> (platform/ only)
-#   draw      a file in draw/ includes a project header outside draw/, or a library header
-#             (an angle include with a folder, such as <SDL2/SDL.h>)
-#   backend   a file outside platform/<service>/ includes that service's internal/, sdl/ or
-#             headless/ headers; tests/platform_<service>/ may include its internal/
-#   testing   a program file (app, draw, base, shell, video, input, sound, tools, bench)
-#             includes a platform/<service>/testing/ header
-# Prints one line per forbidden include and fails when there is any.
+# Every source file in every top folder (but hidden and build folders) is read. A quoted
+# include is resolved beside the including file first, as the compiler looks, else from the
+# tree's root. An include is forbidden, with the rule named in its line, when
+#   unresolved  the header is neither beside the file nor under the root (an include found
+#             through an include folder would pass by the layers unseen)
+#   norow     the file or the included header lies in no row of the table
+#   layers    the header's row is not one that the file's row reaches
+#   internal  it is a service's internal/ header, outside that service and its tests
+#   backend   it is a service's backend header (sdl/, headless/, silent/, ...), outside it
+#   testing   it is a testing/ header, outside a TESTING row and the testing/ folders
+#   sdl       it is <SDL...>, outside an SDL row and the services' sdl/ folders
+#   standard  it is a library header other than the C++ standard library's, in a STANDARD row
+# Prints one line per forbidden include, "file: #include ...  (rule: why)", and fails when
+# there is any.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layerrules.cmake)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "checkincludes: SOURCE_DIR not set")
 endif()
 get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
+layout_listbackends("${root}")
 
-set(scanned app draw base shell video input sound platform tools bench tests)
-set(programlayers app draw base shell video input sound tools bench)
-set(upperlayers app draw shell video input sound base)
-set(subsystemlayers shell video input sound base)
-set(arrowtargets app draw shell video input sound base)
-set(allowed_shell video input sound base)
-set(allowed_video input base draw)
-set(allowed_input base)
-set(allowed_sound base)
-set(allowed_base "")
-
+set(patterns *.h *.hpp *.cpp *.c *.inc)
 set(files "")
-foreach(dir ${scanned})
-    if(IS_DIRECTORY "${root}/${dir}")
-        file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}"
-             "${root}/${dir}/*.h" "${root}/${dir}/*.hpp" "${root}/${dir}/*.cpp"
-             "${root}/${dir}/*.c" "${root}/${dir}/*.inc")
-        list(APPEND files ${found})
+file(GLOB tops LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
+foreach(top ${tops})
+    if(IS_DIRECTORY "${root}/${top}" AND NOT top MATCHES "^\\." AND
+       NOT EXISTS "${root}/${top}/CMakeCache.txt")
+        foreach(pattern ${patterns})
+            file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}"
+                 "${root}/${top}/${pattern}")
+            list(APPEND files ${found})
+        endforeach()
     endif()
 endforeach()
+# Files at the root itself belong to no row.
+foreach(pattern ${patterns})
+    file(GLOB found LIST_DIRECTORIES false RELATIVE "${root}" "${root}/${pattern}")
+    list(APPEND files ${found})
+endforeach()
+list(REMOVE_DUPLICATES files)
 list(SORT files)
+list(LENGTH files filecount)
+if(filecount EQUAL 0)
+    message(FATAL_ERROR "checkincludes: no source files under ${root}")
+endif()
 
 set(violations "")
 set(checked 0)
 foreach(file ${files})
-    string(REGEX MATCH "^[^/]+" layer "${file}")
     get_filename_component(filedir "${file}" DIRECTORY)
-    # The platform service the file belongs to, if any.
-    set(ownservice "")
-    if(file MATCHES "^platform/([^/]+)/")
-        set(ownservice "${CMAKE_MATCH_1}")
+    layout_rowof("${filedir}" row)
+    if(row STREQUAL "")
+        list(APPEND violations "${file}: -  (norow: no row of the table holds it)")
+        continue()
     endif()
+    layout_serviceof("${file}" ownservice)
     set(testedservice "")
     if(file MATCHES "^tests/platform_([^/]+)/")
-        set(testedservice "${CMAKE_MATCH_1}")
+        set(testedservice "platform/${CMAKE_MATCH_1}")
+    endif()
+    set(intesting 0)
+    if(file MATCHES "^platform/[^/]+/testing/")
+        set(intesting 1)
     endif()
 
     file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
@@ -68,7 +73,6 @@ foreach(file ${files})
         set(problem "")
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
             set(written "${CMAKE_MATCH_1}")
-            # Beside the including file first, as the compiler looks; else from the root.
             get_filename_component(beside "${root}/${filedir}/${written}" ABSOLUTE)
             if(EXISTS "${beside}" AND NOT IS_DIRECTORY "${beside}")
                 file(RELATIVE_PATH target "${root}" "${beside}")
@@ -76,28 +80,44 @@ foreach(file ${files})
                 get_filename_component(fromroot "${root}/${written}" ABSOLUTE)
                 file(RELATIVE_PATH target "${root}" "${fromroot}")
             endif()
-            string(REGEX MATCH "^[^/]+" targetlayer "${target}")
-
-            if(layer STREQUAL "platform" AND targetlayer IN_LIST upperlayers)
-                set(problem "upward: platform/ includes ${targetlayer}/")
-            elseif(layer IN_LIST subsystemlayers AND targetlayer IN_LIST arrowtargets AND
-                   NOT targetlayer STREQUAL layer AND
-                   NOT targetlayer IN_LIST allowed_${layer})
-                set(problem "upward: ${layer}/ includes ${targetlayer}/")
-            elseif(layer STREQUAL "draw" AND NOT targetlayer STREQUAL "draw")
-                set(problem "draw: draw/ includes ${target}, outside draw/")
-            elseif(target MATCHES "^platform/([^/]+)/(internal|sdl|headless)/")
-                set(service "${CMAKE_MATCH_1}")
-                set(kind "${CMAKE_MATCH_2}")
-                if(NOT ownservice STREQUAL service AND
-                   NOT (kind STREQUAL "internal" AND testedservice STREQUAL service))
-                    set(problem "backend: ${kind}/ headers of platform/${service}/ are its own")
-                endif()
-            elseif(target MATCHES "^platform/[^/]+/testing/" AND layer IN_LIST programlayers)
-                set(problem "testing: program code includes a test-control header")
+            get_filename_component(targetdir "${target}" DIRECTORY)
+            if(targetdir STREQUAL "")
+                set(targetdir "${target}")
             endif()
-        elseif(layer STREQUAL "draw" AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*/[^>]*)>")
-            set(problem "draw: draw/ includes the library header <${CMAKE_MATCH_1}>")
+            layout_rowof("${targetdir}" targetrow)
+            layout_serviceof("${target}" service)
+            if(NOT EXISTS "${root}/${target}")
+                set(problem "unresolved: neither beside the file nor from the root")
+            elseif(targetrow STREQUAL "")
+                set(problem "norow: no row of the table holds ${target}")
+            elseif(NOT targetrow IN_LIST layout_reach_${row})
+                set(problem "layers: ${row}/ may not use ${targetrow}/")
+            elseif(service AND target MATCHES "^${service}/([^/]+)/")
+                set(part "${CMAKE_MATCH_1}")
+                if(part STREQUAL "internal")
+                    if(NOT ownservice STREQUAL service AND NOT testedservice STREQUAL service)
+                        set(problem "internal: ${service}/internal/ is the service's own")
+                    endif()
+                elseif(part STREQUAL "testing")
+                    if(NOT "TESTING" IN_LIST layout_flags_${row} AND NOT intesting)
+                        set(problem "testing: test controls only for tests/, bench/ and testing/")
+                    endif()
+                elseif(part IN_LIST layout_backends_${service})
+                    if(NOT ownservice STREQUAL service)
+                        set(problem "backend: ${service}/${part}/ is the service's own")
+                    endif()
+                endif()
+            endif()
+        elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+            set(header "${CMAKE_MATCH_1}")
+            if(header MATCHES "^SDL")
+                layout_maysdl("${file}" "${row}" maysdl)
+                if(NOT maysdl)
+                    set(problem "sdl: SDL only in the services' sdl/ backends, tests/ and bench/")
+                endif()
+            elseif("STANDARD" IN_LIST layout_flags_${row} AND NOT header MATCHES "^[a-z_0-9]+$")
+                set(problem "standard: ${row}/ uses the C++ standard library only")
+            endif()
         endif()
         if(problem)
             string(STRIP "${line}" shown)
@@ -106,15 +126,13 @@ foreach(file ${files})
     endforeach()
 endforeach()
 
-list(LENGTH files filecount)
-if(filecount EQUAL 0)
-    message(FATAL_ERROR "checkincludes: no source files under ${root}")
-endif()
 if(violations)
     list(LENGTH violations count)
     foreach(v ${violations})
         message("${v}")
     endforeach()
-    message(FATAL_ERROR "checkincludes: ${count} forbidden include(s)")
+    message(FATAL_ERROR "checkincludes: ${count} forbidden include(s): the rows are in "
+                        "tests/layout/layers.cmake; move the code to a folder its row reaches, "
+                        "or change the table with the design")
 endif()
 message(STATUS "checkincludes: ${checked} includes in ${filecount} files keep to the layers")

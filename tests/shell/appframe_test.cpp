@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/appstate.h"
 #include "base/keyqueue.h"
 #include "base/shellmemory.h"
 #include "base/shellstate.h"
@@ -9,8 +8,10 @@
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
 #include "shell/windowproc.h"
-#include "tests/app/apptestsupport.h"
+#include "tests/views/viewtestsupport.h"
 #include "video/video.h"
+#include "views/palette.h"
+#include "views/viewstate.h"
 
 #include <vector>
 

@@ -11,9 +11,9 @@
 // failures, then runs the viewer's own appframe. Events that must arrive while the window is
 // inactive (the return of the focus, the restore) wait behind a wait marker, which the main
 // loop's waitmessage releases.
-#include "app/daytable.h"
 #include "base/shellmemory.h"
 #include "base/shellstate.h"
+#include "household/daytable.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/keycodes.h"

@@ -14,12 +14,13 @@
 #include <string>
 #include <utility>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/loadlog.h"
-#include "app/views.h"
-#include "tests/app/apptestsupport.h"
+#include "household/daytable.h"
+#include "household/loadlog.h"
 #include "tests/support/testfiles.h"
+#include "tests/views/viewtestsupport.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -150,7 +151,8 @@ TEST_F(Export, WritesEachDaysTotalsAsTheReadoutsShowThem) {
         {47, "0.0011", "?.????", "4.4 W", "12:00 Noon    "},
     }};
     computepalette();
-    ASSERT_EQ(loadlog(folder.c_str()), 0);
+    loadproblem problem{};
+    ASSERT_GE(loadlog(folder.c_str(), &problem), 0);
     ASSERT_EQ(daycount, 4);
     testframe frame;
     for (int32_t day = 0; day < daycount; ++day) {

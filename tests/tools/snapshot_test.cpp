@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/keyactions.h"
-#include "app/scales.h"
-#include "app/views.h"
-#include "platform/input/keycodes.h"
+#include "household/daytable.h"
+#include "household/fileproblem.h"
+#include "household/scales.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testframe.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -76,12 +76,13 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         ASSERT_EQ(shot.height, 480);
 
         computepalette();
-        ASSERT_EQ(loaddatafile(SAMPLE_DATA), 0);
+        loadproblem problem{};
+        ASSERT_GE(loaddatafile(SAMPLE_DATA, &problem), 0);
         curday = s.day;
         curslot = s.slot;
         viewmode = viewgraph;
         if (std::string(s.view) == "image") {
-            applykeyaction(DIKEY_ENTER);
+            switchview(); // as Enter does
         }
         testframe frame;
         locktestframe(frame, 640, 480, 0);
@@ -249,7 +250,8 @@ std::string sixtimessample() {
 void snapshotpeakday(const std::string& folder, image* graph, image* dayimage) {
     const std::string data = folder + "/quodata.txt";
     computepalette();
-    ASSERT_EQ(loaddatafile(data.c_str()), 0);
+    loadproblem problem{};
+    ASSERT_GE(loaddatafile(data.c_str(), &problem), 0);
     int32_t peakday = 0;
     for (int32_t d = 0; d < daycount; ++d) {
         for (int32_t s = 0; s < slotsperday; ++s) {

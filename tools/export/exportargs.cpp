@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "app/meterfile.h"
+#include "household/meterfile.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/consumption.h"
-#include "app/daytable.h"
-#include "app/daytotals.h"
-#include "app/meterfile.h"
+#include "household/consumption.h"
+#include "household/daytable.h"
+#include "household/daytotals.h"
+#include "household/meterfile.h"
 
 namespace {
 

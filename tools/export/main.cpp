@@ -1,12 +1,10 @@
 // quorvex-export: the daily totals of a solar-power log as CSV, computed by the viewer's own
-// routines (app/daytotals.h, app/consumption.h).
+// routines (household/daytotals.h, household/consumption.h).
 #include <cstdio>
 #include <iostream>
 
-#include "app/loadlog.h"
-#include "app/readreport.h"
-#include "base/displaysettings.h"
-#include "platform/kernel/syssetup.h"
+#include "household/loadlog.h"
+#include "household/readreport.h"
 #include "tools/export/exportargs.h"
 #include "tools/export/exportfile.h"
 #include "tools/export/exportrows.h"
@@ -33,15 +31,12 @@ int main(int argc, char** argv) {
     if (parsed != exportcontinue) {
         return parsed;
     }
-    // The loader's message boxes become lines on stderr, under the tool's name.
-    if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
-        return 1;
-    }
-    apptitle = "quorvex-export";
     if (o.check) {
         readreportout = stdout;
     }
-    if (loadlog(o.log.c_str()) != 0) {
+    loadproblem problem{};
+    if (loadlog(o.log.c_str(), &problem) < 0) {
+        std::fprintf(stderr, "quorvex-export: %s\n%s", problem.text.data(), problem.note.data());
         return 1;
     }
     if (o.check) {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <new>
 
-#include "app/trimmed.h"
+#include "household/trimmed.h"
 #include "tools/import/integrate.h"
 #include "tools/import/numbers.h"
 #include "tools/import/readrows.h"

@@ -70,7 +70,7 @@
 #include <string>
 #include <vector>
 
-#include "app/meterfile.h"
+#include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"

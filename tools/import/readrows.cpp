@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/trimmed.h"
+#include "household/trimmed.h"
 #include "tools/import/numbers.h"
 #include "tools/import/rowcheck.h"
 

@@ -2,7 +2,7 @@
 
 #include <date/date.h>
 
-#include "app/trimmed.h"
+#include "household/trimmed.h"
 
 namespace {
 

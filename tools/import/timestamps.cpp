@@ -7,7 +7,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "app/trimmed.h"
+#include "household/trimmed.h"
 
 namespace {
 

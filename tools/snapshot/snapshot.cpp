@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.h"
-#include "app/daytable.h"
-#include "app/keyactions.h"
-#include "app/loadlog.h"
-#include "app/views.h"
 #include "draw/drawtarget.h"
-#include "platform/input/keycodes.h"
-#include "platform/kernel/syssetup.h"
-#include "shell/apphooks.h"
-#include "tools/snapshot/pngwrite.h"
+#include "household/daytable.h"
+#include "household/loadlog.h"
+#include "tools/common/pngwrite.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
 
 namespace {
 
 constexpr const char* version = "quorvex-snapshot 1.0";
+// A load's problem is said under the viewer's title, as the viewer says it.
+constexpr const char* viewertitle = "Quorvex by Ladrimon";
 
 struct options {
     std::string data = "quodata.txt";
@@ -45,16 +44,17 @@ void addoptions(CLI::App& app, options* o) {
 }
 
 int32_t snapshot(const options& o) {
-    // Messages go to stderr, never to a window.
-    if (syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_SILENT, 0, SYSCLOCK_REAL}) != 0) {
+    computepalette();
+    loadproblem problem{};
+    const int32_t startday = loadlog(o.data.c_str(), &problem);
+    if (startday < 0) {
+        std::fprintf(stderr, "%s: %s\n%s", viewertitle, problem.text.data(), problem.note.data());
         return 1;
     }
-    datapath = o.data.c_str();
-    char exe[] = "exe";
-    char* arguments[] = {exe};
-    if (appinit(1, arguments) != 0) {
-        return 1;
-    }
+    curday = startday;
+    curslot = startslot;
+    viewmode = viewgraph;
+    scrolltop = 0;
     // An input written over with a picture would be lost: refuse an --out that is the log, its
     // settings file or its meter file, under whatever name.
     if (const char* input = loadedinput(o.out.c_str())) {
@@ -74,7 +74,7 @@ int32_t snapshot(const options& o) {
         curslot = static_cast<int32_t>(o.slot);
     }
     if (o.view == "image") {
-        applykeyaction(DIKEY_ENTER); // centres the image on the day as Enter does
+        switchview(); // centres the image on the day as Enter does
     }
 
     constexpr int32_t width = 640;

@@ -1,0 +1,44 @@
+// How the day table is read and where the consumption readout comes from. Without a settings
+// file beside the log these hold the original household's values; readlogsettings replaces
+// them from quorvex.ini.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t maxblankranges = 64;
+constexpr size_t meterpathsize = 4096;
+
+// Where the "Home sum" readout takes its meter readings from.
+constexpr int32_t meterbuiltin = 0; // the original household's table (household/homemeter.h)
+constexpr int32_t meternone = 1;    // none known: every day shows as outside the table
+constexpr int32_t meterfile = 2;    // a date,reading CSV named in the settings
+
+struct dayrange {
+    int32_t first;
+    int32_t last; // inclusive
+};
+
+struct logsettingsrecord {
+    int32_t quarterscaledays;                     // first days read at a quarter scale
+    int32_t blankcount;                           // ranges in use in blanked
+    std::array<dayrange, maxblankranges> blanked; // days whose readings are all 0
+    int32_t metersource;                          // meterbuiltin, meternone, meterfile
+    std::array<char, meterpathsize> meterpath;    // for meterfile, as resolved
+    float metermaxperday;                         // a larger daily difference shows "?.????"
+    int32_t meterline; // the settings line that names the meter file, for messages
+    int32_t graphstep; // W between grid lines; graphstepauto (household/scales.h)
+    double imagespan;  // W of the image's ramp; imagespanauto, imagespandefault
+};
+
+extern logsettingsrecord logsettings;
+
+// The original household's values, as a record.
+logsettingsrecord householdlogsettings();
+
+// Puts back the original household's values: 133 quarter-scale days, 1540-1561 blanked, the
+// built-in meter table, a limit of 16 kWh a day.
+void defaultlogsettings();
+
+// 1 when day lies in one of the blanked ranges.
+int32_t dayblanked(int32_t day);

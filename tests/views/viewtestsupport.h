@@ -1,0 +1,65 @@
+// Day tables built in memory and text probes for the viewer's tests.
+#pragma once
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "draw/printtext.h"
+#include "household/daytable.h"
+#include "tests/support/testframe.h"
+#include "views/viewstate.h"
+
+// A table of days with all readings 0 and labels "dN"; the maxima recomputed by finishtable.
+inline void maketable(int32_t days) {
+    std::free(daylabels);
+    std::free(readings);
+    daycount = days;
+    daylabels = static_cast<char(*)[labelsize]>(std::calloc(days, labelsize));
+    readings = static_cast<float*>(std::calloc(static_cast<size_t>(days) * slotsperday, 4));
+    for (int32_t d = 0; d < days; ++d) {
+        std::snprintf(daylabels[d], labelsize, "d%d", d);
+    }
+    slotmax.fill(0);
+    overallmax = 0;
+    curday = days / 2;
+    curslot = 47;
+    viewmode = viewgraph;
+    scrolltop = 0;
+}
+
+inline void setreading(int32_t day, int32_t slot, float v) {
+    readings[static_cast<size_t>(day) * slotsperday + slot] = v;
+}
+
+inline void finishtable() {
+    slotmax.fill(0);
+    overallmax = 0;
+    for (int32_t d = 0; d < daycount; ++d) {
+        for (int32_t s = 0; s < slotsperday; ++s) {
+            const int32_t v = static_cast<int32_t>(reading(d, s));
+            if (v > 0 && v > slotmax[s]) {
+                slotmax[s] = v;
+            }
+            if (v > overallmax) {
+                overallmax = v;
+            }
+        }
+    }
+}
+
+// True when the frame shows exactly `text` (transparent, in colour) at (x, y) on black, with
+// nothing drawn in the cell that follows it.
+inline bool showstext(testframe& actual, int32_t x, int32_t y, const char* text, uint32_t colour) {
+    testframe expected;
+    locktestframe(expected, actual.width, actual.height, 0);
+    printtext(x, y, colour, -1, "%s", text);
+    const int32_t right = x + 6 * static_cast<int32_t>(std::strlen(text)) + 6;
+    bool same = true;
+    for (int32_t row = y; row < y + 8; ++row) {
+        for (int32_t column = x; column < right && column < actual.width; ++column) {
+            same = same && pixelat(actual, column, row) == pixelat(expected, column, row);
+        }
+    }
+    drawinto(actual);
+    return same;
+}

@@ -1,0 +1,17 @@
+#include "views/views.h"
+#include "views/viewstate.h"
+
+void drawpicture() {
+    drawruler();
+    if (viewmode == viewgraph) {
+        drawdaygraph();
+    } else {
+        drawdayimage();
+    }
+    int32_t first = 0;
+    int32_t last = 0;
+    drawreadouts(&first, &last);
+    if (viewmode == viewimage) {
+        drawmarkers(first, last);
+    }
+}

@@ -1,0 +1,50 @@
+#include <array>
+
+#include "draw/printtext.h"
+#include "household/consumption.h"
+#include "household/daytable.h"
+#include "household/daytotals.h"
+#include "views/palette.h"
+#include "views/views.h"
+#include "views/viewstate.h"
+
+namespace {
+
+// Day's consumption in kWh from the meter readings, or a placeholder when there is none.
+void printhomesum(int32_t x, int32_t y, uint32_t colour) {
+    float kwh = 0;
+    const int32_t known = dayconsumption(curday, &kwh);
+    if (known == consumptionknown) {
+        printtext(x, y, colour, -1, "%5.4f", kwh);
+    } else if (known == consumptionmissing) {
+        printtext(x, y, colour, -1, "?.????");
+    } else {
+        printtext(x, y, colour, -1, "------");
+    }
+}
+
+// The 12-hour clock's part of the day, padded to nine characters, by slotclock12's part.
+constexpr std::array<const char*, 4> clocksuffixes = {" AM      ", " Noon    ", " PM      ",
+                                                      " Midnight"};
+
+} // namespace
+
+void drawreadouts(int32_t* first, int32_t* last) {
+    const uint32_t colour = palette[192];
+    producingspan(curday, first, last);
+
+    printtext(152, 184, colour, -1, "DUV sum");
+    printtext(152, 192, colour, -1, "%5.4f", daysumkwh(curday));
+    printtext(232, 184, colour, -1, "Home sum:");
+    printhomesum(232, 192, colour);
+    printtext(32, 192, colour, -1, "%s", daylabels[curday]);
+    if (viewmode == viewgraph) {
+        int32_t hour = 0;
+        int32_t minute = 0;
+        int32_t part = clockam;
+        slotclock12(curslot, &hour, &minute, &part);
+        printtext(125, 24, colour, -1, "%2d:%02d", hour, minute);
+        printtext(155, 24, colour, -1, "%s", clocksuffixes[part]);
+        printtext(128, 32, colour, -1, "%g W", slotwatts(curday, curslot));
+    }
+}
