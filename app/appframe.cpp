@@ -2,10 +2,10 @@
 // keys that arrived since the previous frame.
 #include "app/follow.h"
 #include "app/keyactions.h"
-#include "base/keyqueue.h"
 #include "input/input.h"
 #include "platform/input/keycodes.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "video/video.h"
 #include "views/views.h"

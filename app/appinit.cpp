@@ -4,9 +4,11 @@
 
 #include "app/openlog.h"
 #include "app/viewoptions.h"
+#include "base/failure.h"
 #include "input/acquire.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 #include "views/palette.h"
 #include "views/viewstate.h"
 
@@ -35,10 +37,7 @@ int32_t joinwords(int32_t argc, char** argv, std::array<char, argumentsize>& pat
 
 int32_t appinit(int32_t argc, char** argv) {
     apptitle = "Quorvex by Ladrimon";
-    dispwidth = 640;
-    dispheight = 480;
-    dispbits = 32;
-    dispfullscreen = 0;
+    choosedisplay(640, 480, 32, 0);
     dispzoom = DISPZOOM_AUTO;
     const int32_t options = takeviewoptions(&argc, argv);
     if (options != 0) {
@@ -49,7 +48,7 @@ int32_t appinit(int32_t argc, char** argv) {
     scrolltop = 0;
     std::array<char, argumentsize> path;
     if (joinwords(argc, argv, path) != 0) {
-        messagebox(nullptr, "the path given is too long", apptitle, MB_OK);
+        reportfailure(SYSAREA_APP, 0, "the path given is too long", apptitle);
         return -1;
     }
     if (openlog(argc > 1 ? path.data() : nullptr) == -1) {

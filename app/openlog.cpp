@@ -1,15 +1,21 @@
 #include "app/openlog.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "base/displaysettings.h"
+#include "base/failure.h"
 #include "household/loadlog.h"
-#include "platform/core/wintypes.h"
 #include "views/viewstate.h"
 
 void showloadproblem(const loadproblem& problem) {
-    messagebox(nullptr, problem.text.data(), apptitle, MB_OK);
-    std::fputs(problem.note.data(), stderr);
+    reportfailure(SYSAREA_APP, 0, problem.text.data(), apptitle);
+    // The note is one line with its newline; the logger adds its own.
+    const size_t length = std::strlen(problem.note.data());
+    if (length > 0) {
+        const size_t shown = problem.note[length - 1] == '\n' ? length - 1 : length;
+        syslogline(SYSAREA_APP, SYSLEVEL_ERROR, "%.*s", static_cast<int>(shown),
+                   problem.note.data());
+    }
 }
 
 int32_t openlog(const char* argument) {

@@ -4,8 +4,8 @@
 
 #include "household/fileproblem.h"
 
-// Shows what stopped a load: the message in a box under the viewer's title, then its note, if
-// any, on stderr.
+// Reports what stopped a load (base/failure.h): the message under the viewer's title (a box),
+// then its note, if any, through the logger (on stderr).
 void showloadproblem(const loadproblem& problem);
 
 // Loads the log (household/loadlog.h) and selects its starting day and quarter hour. 0, or -1

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/follow.h"
+#include "base/failure.h"
 #include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
+#include "video/video.h"
 
 namespace {
 
@@ -62,8 +64,7 @@ int32_t takeviewoptions(int32_t* argc, char** argv) {
             continue;
         }
         if (std::strcmp(word, "--compact") == 0) {
-            dispwidth = COMPACT_WIDTH;
-            dispheight = COMPACT_HEIGHT;
+            choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
             continue;
         }
         const char* value = nullptr;
@@ -81,7 +82,7 @@ int32_t takeviewoptions(int32_t* argc, char** argv) {
             char text[160];
             std::snprintf(text, sizeof text,
                           "--zoom takes a whole number from 1 to 8 or auto, not \"%.40s\"", value);
-            messagebox(nullptr, text, apptitle, MB_OK);
+            reportfailure(SYSAREA_APP, 0, text, apptitle);
             return -1;
         }
         dispzoom = zoom;

@@ -1,6 +1,8 @@
-// Display settings: chosen by the application's start-up hook (shell/apphooks.h) before the
-// window exists, read by the shell and the video layer; the video layer may change the size
-// and depth.
+// Display settings, read by the shell, the video and input layers and the application. Two
+// writers, one per global: the application's start-up hook (shell/apphooks.h) writes the
+// title, the sizable flag and the zoom; the video layer writes the frame's size, depth and
+// mode (the application chooses them through choosedisplay, video/video.h, before the window
+// exists; the video layer changes them with the display). Tests arrange them as they need.
 #pragma once
 #include <cstdint>
 

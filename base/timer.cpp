@@ -4,12 +4,16 @@
 
 #include "platform/platform.h"
 
-int64_t tscbase = 0;
-int64_t qpcbase = 0;
-double qpcfrequency = 0.0;
+namespace {
+
+int64_t tscbase = 0;       // time-stamp counter at start
+int64_t qpcbase = 0;       // performance counter at start
+double qpcfrequency = 0.0; // performance counts per second
 double secondspertick = TIMER_INITIALSECONDSPERTICK;
 double timeroffset = 0.0;
 int64_t recalibrateat = TIMER_FIRSTRECALIBRATION;
+
+} // namespace
 
 void inittimer() {
     qpcfrequency = static_cast<double>(sysperformancefrequency());
@@ -34,4 +38,8 @@ void readtimer(double* seconds) {
         } while (recalibrateat < t && recalibrateat > 0);
     }
     *seconds = static_cast<double>(t) * secondspertick + timeroffset;
+}
+
+timercalibration readtimercalibration() {
+    return {tscbase, secondspertick, timeroffset, recalibrateat};
 }

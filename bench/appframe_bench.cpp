@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "household/daytable.h"
 #include "input/input.h"
 #include "platform/core/platformhooks.h"

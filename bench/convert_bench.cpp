@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cpufeatures.h"
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 
@@ -67,7 +68,7 @@ frames& buffers() {
         for (uint8_t& byte : made.source8) {
             byte = static_cast<uint8_t>(random());
         }
-        dispfullscreen = 1;
+        choosedisplay(dispwidth, dispheight, dispbits, 1);
         makedefaultpalette();
         for (int32_t i = 0; i < 256; ++i) {
             palettelut[i] = static_cast<uint32_t>(random()) & 0x00FFFFFFu;
@@ -103,9 +104,9 @@ BENCHMARK_CAPTURE(copybaseline, copy32, 32)->Repetitions(REPEATS)->ReportAggrega
 // never; CONVERT_NONTEMPORAL: always).
 void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, size_t streambytes) {
     frames& f = buffers();
-    cpufeatures = features;
+    setcpufeatures(features);
     convertstreambytes = streambytes;
-    dispbits = pair.sourcebits;
+    choosedisplay(dispwidth, dispheight, pair.sourcebits, dispfullscreen);
     const int32_t sourcepitch = WIDTH * bytesper(pair.sourcebits);
     const int32_t destpitch = WIDTH * bytesper(pair.desttype);
     for (auto _ : state) {
@@ -121,8 +122,8 @@ void convert(benchmark::State& state, const pairinfo& pair, uint32_t features, s
 // rebuilds its table of index pairs each time, as under palette animation.
 void palettechanged(benchmark::State& state, const pairinfo& pair) {
     frames& f = buffers();
-    cpufeatures = CPU_MMX | CPU_MMXEXT;
-    dispbits = 8;
+    setcpufeatures(CPU_MMX | CPU_MMXEXT);
+    choosedisplay(dispwidth, dispheight, 8, dispfullscreen);
     uint32_t step = 0;
     for (auto _ : state) {
         palettelut[step & 0xFF] ^= 1;
@@ -142,9 +143,9 @@ constexpr int32_t BIGHEIGHT = 1080;
 void bigframe(benchmark::State& state, int32_t desttype, size_t streambytes) {
     static std::vector<uint8_t> source(size_t{BIGWIDTH} * BIGHEIGHT * 4 + 16, 0x5A);
     static std::vector<uint8_t> destination(size_t{BIGWIDTH} * BIGHEIGHT * 4);
-    cpufeatures = CPU_MMX | CPU_MMXEXT;
+    setcpufeatures(CPU_MMX | CPU_MMXEXT);
     convertstreambytes = streambytes;
-    dispbits = 32;
+    choosedisplay(dispwidth, dispheight, 32, dispfullscreen);
     for (auto _ : state) {
         if (desttype == 0) {
             std::memcpy(destination.data(), source.data(), size_t{BIGWIDTH} * BIGHEIGHT * 4);

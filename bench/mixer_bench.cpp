@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/shellstate.h"
+#include "base/cpufeatures.h"
 #include "platform/core/wintypes.h"
 #include "platform/kernel/syssetup.h"
 #include "sound/sound.h"
@@ -69,9 +69,8 @@ void bringup() {
     syssetplatform(syssetup{SYSMACHINE_HEADLESS, SYSSOUND_HEADLESS, 0, SYSCLOCK_AUTO});
     static const windowclass cls{0, passivewindow, nullptr, IDI_APPLICATION, IDC_ARROW, "bench"};
     registerwindowclass(&cls);
-    mainwindow = createwindow(0, "bench", "bench", WS_POPUP, 0, 0, 1, 1, nullptr);
-    initdirectsound();
-    soundlock = syscreatemutex();
+    initdirectsound(createwindow(0, "bench", "bench", WS_POPUP, 0, 0, 1, 1, nullptr));
+    opensoundlock();
     setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     for (size_t i = 0; i < rates.size(); ++i) {
         images.push_back(toneimage(rates[i], 37 + 11 * static_cast<int32_t>(i)));
@@ -88,7 +87,7 @@ void bringup() {
 }
 
 void selectpath(const benchmark::State& state) {
-    cpufeatures = state.range(0) != 0 ? (CPU_MMX | CPU_MMXEXT) : 0;
+    setcpufeatures(state.range(0) != 0 ? (CPU_MMX | CPU_MMXEXT) : 0);
 }
 
 void mixer256voices(benchmark::State& state) {

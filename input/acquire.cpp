@@ -1,8 +1,8 @@
 #include "input/acquire.h"
 
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
+#include "input/modifiers.h"
 
 int32_t keyboardacquire = 1;
 int32_t mouseacquire = 1;
@@ -23,7 +23,7 @@ void setacquire(int32_t mouse, int32_t keyboard) {
         if (appactive && keyboarddevice) {
             if (keyboard) {
                 diacquire(keyboarddevice);
-                shiftstate = 0;
+                clearmodifiers();
             } else {
                 diunacquire(keyboarddevice);
             }

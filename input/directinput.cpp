@@ -1,4 +1,4 @@
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
 
@@ -8,7 +8,7 @@ int32_t initdirectinput(windowhandle /*window*/) {
     int32_t result = dicreate(appinstance, DIVERSION, &inputobject);
     if (result < 0) {
         inputobject = nullptr;
-        showinputfailure("initdirectinput failed: %08lx\n", result);
+        reportsetupfailure("initdirectinput", result);
         return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 // only.
 #pragma once
 #include "input/acquire.h"
+#include "input/modifiers.h"
 #include "platform/platform.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "input/inputdevice.h"
 
-#include "base/shellstate.h"
+#include "base/failure.h"
 #include "input/input.h"
 
 #include <cstdio>
@@ -24,10 +24,10 @@ int32_t setupdevice(uint32_t deviceid, const didataformat* format, windowhandle 
     return disetproperty(*device, DIPROP_BUFFERSIZE, &buffersize.header);
 }
 
-void showinputfailure(const char* format, int32_t result) {
+void reportsetupfailure(const char* call, int32_t result) {
     char text[128];
     // The code as its 32-bit pattern: %08lx takes an unsigned long, 64 bits wide here.
-    std::snprintf(text, sizeof(text), format,
+    std::snprintf(text, sizeof(text), "%s failed: %08lx\n", call,
                   static_cast<unsigned long>(static_cast<uint32_t>(result)));
-    messagebox(mainwindow, text, "ERROR", MB_OK);
+    reportfailure(SYSAREA_INPUT, result, text);
 }

@@ -1,5 +1,5 @@
 // Helpers shared by the keyboard and mouse files: the common device set-up and the set-up
-// failure box.
+// failure report.
 #pragma once
 #include "platform/platform.h"
 
@@ -12,6 +12,6 @@
 int32_t setupdevice(uint32_t deviceid, const didataformat* format, windowhandle window,
                     uint32_t cooperation, didevice** device);
 
-// Formats result (as eight hexadecimal digits) into the printf-style text and shows it in a
-// box owned by the main window, captioned "ERROR", with an OK button.
-void showinputfailure(const char* format, int32_t result);
+// Reports "<call> failed: <result as eight hexadecimal digits>" and a newline through
+// reportfailure (base/failure.h), captioned "ERROR".
+void reportsetupfailure(const char* call, int32_t result);

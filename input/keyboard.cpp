@@ -1,6 +1,6 @@
-#include "base/keyqueue.h"
 #include "input/input.h"
 #include "input/inputdevice.h"
+#include "input/modifiers.h"
 
 didevice* keyboarddevice = nullptr;
 std::array<uint8_t, 256> keyheld = {};
@@ -12,12 +12,12 @@ int32_t initkeyboard(windowhandle window) {
                                  DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, &keyboarddevice);
     if (result < 0) {
         closekeyboard();
-        showinputfailure("initdirectinput(keyboard) failed: %08lx\n", result);
+        reportsetupfailure("initdirectinput(keyboard)", result);
         return 0;
     }
     if (keyboardacquire) {
         diacquire(keyboarddevice);
-        shiftstate = 0;
+        clearmodifiers();
     }
     return 1;
 }
@@ -36,7 +36,7 @@ void readkeyboard() {
         digetdevicedata(keyboarddevice, DIRECORDSIZE, keyboardrecords.data(), &count, 0);
     if (result == DIERR_INPUTLOST) {
         diacquire(keyboarddevice);
-        shiftstate = 0;
+        clearmodifiers();
         // Same count variable: whatever the failed read left in it.
         result = digetdevicedata(keyboarddevice, DIRECORDSIZE, keyboardrecords.data(), &count, 0);
     }

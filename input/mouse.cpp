@@ -23,7 +23,7 @@ int32_t initmouse(windowhandle window) {
                                  DISCL_EXCLUSIVE | DISCL_FOREGROUND, &mousedevice);
     if (result < 0) {
         closemouse();
-        showinputfailure("initdirectinput(mouse) failed: %08lx\n", result);
+        reportsetupfailure("initdirectinput(mouse)", result);
         return 0;
     }
     if (mouseacquire) {

@@ -1,6 +1,6 @@
 // Handing the mouse back to the desktop cursor.
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 
 #include <algorithm>

@@ -5,5 +5,6 @@
 #include "platform/display/display.h"
 #include "platform/input/inputdevices.h"
 #include "platform/kernel/syskernel.h"
+#include "platform/kernel/syslog.h"
 #include "platform/kernel/syssetup.h"
 #include "platform/sound/sounddevice.h"

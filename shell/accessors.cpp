@@ -1,5 +1,5 @@
 // The two small services the shell offers the application about activity.
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "shell/shell.h"
 
 void setruninactive(int32_t on) {

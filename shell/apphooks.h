@@ -1,6 +1,7 @@
 // What the shell asks of the application. The application defines the three hooks; the shell
 // calls them on the main thread. appinit also chooses the display settings (declared in
-// base/displaysettings.h) before the window exists.
+// base/displaysettings.h) before the window exists: the title, sizable flag and zoom itself,
+// the frame through choosedisplay (video/video.h).
 #pragma once
 #include <cstdint>
 

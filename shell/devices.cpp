@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
 #include "sound/sound.h"
@@ -12,10 +12,11 @@
 
 namespace {
 
+// Every device is required: one that cannot be brought up has reported why, and the start
+// ends. (Sound without a mixing buffer is up: the program runs on silently.)
 struct shelldevice {
-    int32_t (*bringup)(); // 1 when up
+    int32_t (*bringup)(); // 1 when up, 0 when it failed
     void (*release)();    // safe in any state
-    int32_t required;     // 0: the program runs on without it
 };
 
 int32_t bringupinput() {
@@ -30,13 +31,16 @@ int32_t bringupmouse() {
 int32_t bringupdisplay() {
     return initdirectdraw(dispwidth, dispheight, dispbits);
 }
+int32_t bringupsound() {
+    return initdirectsound(mainwindow);
+}
 
 constexpr std::array<shelldevice, 5> shelldevices = {{
-    {bringupinput, closedirectinput, 1},
-    {bringupkeyboard, closekeyboard, 1},
-    {bringupmouse, closemouse, 1},
-    {bringupdisplay, releasedirectdraw, 1},
-    {initdirectsound, uninitdirectsound, 0},
+    {bringupinput, closedirectinput},
+    {bringupkeyboard, closekeyboard},
+    {bringupmouse, closemouse},
+    {bringupdisplay, releasedirectdraw},
+    {bringupsound, uninitdirectsound},
 }};
 
 // Releases the first count devices, last first.
@@ -51,7 +55,7 @@ void releasedevices(size_t count) {
 
 int32_t bringupdevices() {
     for (size_t i = 0; i < shelldevices.size(); ++i) {
-        if (!shelldevices[i].bringup() && shelldevices[i].required) {
+        if (shelldevices[i].bringup() != 1) {
             releasedevices(i);
             return 0;
         }

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Brings up input, keyboard, mouse, display and sound, in that order, for the main window.
-// When one that is required fails (all but sound), releases those before it in reverse and
-// returns 0; 1 when all are up.
+// When one fails (it has reported why), releases those before it in reverse and returns 0; 1
+// when all are up.
 int32_t bringupdevices();
 // Releases every device, in the reverse order of bring-up, then calls the application's
 // appquit. Safe in any state.

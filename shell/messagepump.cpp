@@ -1,7 +1,7 @@
 // One pass of the main loop's message pump, and the sound thread that keeps mixing when the
 // main loop stalls.
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 

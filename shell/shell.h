@@ -1,7 +1,7 @@
 // The application shell: the process entry, the main loop's message pump, the sound thread,
-// the close request, the emergency exit and the processor feature word.
+// the close request and the emergency exit.
 #pragma once
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -15,7 +15,8 @@ constexpr int32_t MAXARGS = 64;
 // the SW_ command for the window. Returns the exit status: the quit message's code, -1 when
 // appinit refused the start, 0 when it had nothing more to do (APPINIT_DONE), and
 // EXIT_STARTFAILED when no window could be made or a device could not be brought up.
-// SIGINT and SIGTERM close the window as its close button does.
+// SIGINT and SIGTERM close the window as its close button does. From its start every
+// reportfailure (base/failure.h) shows a message box owned by the main window.
 int32_t winmain(instancehandle instance, instancehandle previnstance, char* commandline,
                 int32_t showcommand);
 
@@ -27,11 +28,9 @@ int32_t splitcommandline(char* commandline, std::array<char*, MAXARGS>& argv);
 void pumpmessages();
 // Posts WM_CLOSE to the main window; the window procedure tears the system down.
 void requestclose();
-// Releases everything, shows text (if not null) under "fatal error!" and ends the process
-// with status EXIT_STARTFAILED.
+// Releases everything, reports text (if not null) under the caption "fatal error!" and ends
+// the process with status EXIT_STARTFAILED.
 [[noreturn]] void fatalexit(const char* text);
-// Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
-uint32_t detectcpu();
 // Body of the sound thread: mixes every 20 ms until quitstate leaves 0, then sets it to 2.
 void soundthread(void* argument);
 

@@ -1,5 +1,6 @@
 // The two ways out the application can ask for: a close request and the emergency exit.
-#include "base/shellstate.h"
+#include "base/failure.h"
+#include "base/process.h"
 #include "shell/apphooks.h"
 #include "shell/devices.h"
 #include "shell/shell.h"
@@ -14,7 +15,7 @@ void fatalexit(const char* text) {
     // A message box must be visible in full screen too.
     fliptogdi();
     if (text) {
-        messagebox(mainwindow, text, "fatal error!", MB_OK);
+        reportfailure(SYSAREA_SHELL, 0, text, "fatal error!");
     }
     teardowndevices();
     sysexitprocess(EXIT_STARTFAILED);

@@ -2,11 +2,11 @@
 // windowed drawing area's size, palette and repaint, and the teardown on close.
 #include "shell/windowproc.h"
 
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
 #include "shell/devices.h"
+#include "shell/keyqueue.h"
 #include "sound/sound.h"
 #include "video/video.h"
 
@@ -78,7 +78,7 @@ void refreshacquisition() {
     if (keyboarddevice) {
         if (appactive && keyboardacquire) {
             diacquire(keyboarddevice);
-            shiftstate = 0;
+            clearmodifiers();
         } else {
             diunacquire(keyboarddevice);
         }
@@ -149,7 +149,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
         return 1;
     case WM_ACTIVATEAPP:
         appactive = static_cast<int32_t>(wparam);
-        shiftstate = 0;
+        clearmodifiers();
         break;
     case WM_NCPAINT:
         if (dispfullscreen) {
@@ -162,7 +162,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
             break;
         }
         if (const uint32_t bit = modifierbit(lparam)) {
-            shiftstate |= bit;
+            pressmodifier(bit);
         } else {
             queuekey(lparam);
         }
@@ -172,7 +172,7 @@ int32_t windowproc(windowhandle window, uint32_t message, uint32_t wparam, int32
         if ((wparam & 0xFF) == VK_NOCODE) {
             break;
         }
-        shiftstate &= ~modifierbit(lparam);
+        releasemodifier(modifierbit(lparam));
         return 0;
     case WM_CHAR:
         mergecharacter(wparam);

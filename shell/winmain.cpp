@@ -1,6 +1,8 @@
 // The process entry: start-up, the window, the devices (shell/devices.h), the main loop and the
 // wait for the sound thread.
-#include "base/shellstate.h"
+#include "base/cpufeatures.h"
+#include "base/failure.h"
+#include "base/process.h"
 #include "base/timer.h"
 #include "input/input.h"
 #include "shell/apphooks.h"
@@ -98,9 +100,12 @@ void runmainloop() {
 } // namespace
 
 int32_t winmain(instancehandle instance, instancehandle, char* commandline, int32_t showcommand) {
+    // The viewer tells its failures in boxes (written through the logger where none can be
+    // shown).
+    setfailureroute(failurebox);
     appinstance = instance;
     entryshowcommand = showcommand;
-    cpufeatures = detectcpu();
+    initcpufeatures();
     inittimer();
     keyheld.fill(0);
     keyhit.fill(0);
@@ -129,7 +134,7 @@ int32_t winmain(instancehandle instance, instancehandle, char* commandline, int3
         return EXIT_STARTFAILED;
     }
     updatewindow(mainwindow);
-    soundlock = syscreatemutex();
+    opensoundlock();
     systhread thread = sysstartthread(soundthread, nullptr);
 
     runmainloop();
@@ -143,10 +148,7 @@ int32_t winmain(instancehandle instance, instancehandle, char* commandline, int3
         // Without a sound thread nobody else would ever finish the handshake.
         quitstate.store(2);
     }
-    // The last mixing step may still hold the lock; wait until it is free.
-    while (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_TIMEOUT) {
-    }
-    sysclosemutex(soundlock);
-    soundlock = nullptr;
+    // The last mixing step may still hold the lock: closesoundlock waits until it is free.
+    closesoundlock();
     return exitcode;
 }

@@ -2,7 +2,7 @@
 // its end are cut off by division before the inner loop runs. The inner loop is the SSE2 one
 // when cpufeatures reports MMX (every x86-64 processor), else the portable one; both give the
 // same results.
-#include "base/shellstate.h"
+#include "base/cpufeatures.h"
 #include "sound/mixer.h"
 #include "sound/mixkernels.h"
 

@@ -1,14 +1,13 @@
 // The sound device, its primary buffer and the mixing buffer.
 #include "sound/mixdevice.h"
 
-#include "base/shellstate.h"
+#include "base/failure.h"
 #include "sound/mixer.h"
 #include "sound/soundcache.h"
 #include "sound/soundguard.h"
 #include "sound/soundtables.h"
 #include "sound/streams.h"
 
-#include <cstdlib>
 #include <cstring>
 
 dsdevice* sounddevice = nullptr;
@@ -23,37 +22,45 @@ int32_t mastervolume = 100;
 
 namespace {
 
-// The device cannot run: the user is told, and the process ends as a failure.
-[[noreturn]] void soundfailure(const char* text) {
-    messagebox(mainwindow, text, "ERROR", MB_OK);
-    std::exit(EXIT_STARTFAILED);
+// The device cannot run: the failure is reported, and the device is closed again. Always 0,
+// the bring-up's result.
+int32_t devicefailed(int32_t code, const char* text) {
+    reportfailure(SYSAREA_SOUND, code, text);
+    primarybuffer = nullptr;
+    if (sounddevice != nullptr) {
+        dsreleasedevice(sounddevice);
+        sounddevice = nullptr;
+    }
+    return 0;
 }
 
 } // namespace
 
-int32_t initdirectsound() {
+int32_t initdirectsound(windowhandle window) {
     if (sounddevice != nullptr) {
         uninitdirectsound();
     }
-    if (dscreate(nullptr, &sounddevice) != DS_OK) {
+    int32_t code = dscreate(nullptr, &sounddevice);
+    if (code != DS_OK) {
         sounddevice = nullptr;
-        soundfailure("DirectSoundCreate");
+        return devicefailed(code, "DirectSoundCreate");
     }
-    if (dssetcooperativelevel(sounddevice, mainwindow, DSSCL_PRIORITY) != DS_OK) {
-        soundfailure("SetCooperativeLevel");
+    code = dssetcooperativelevel(sounddevice, window, DSSCL_PRIORITY);
+    if (code != DS_OK) {
+        return devicefailed(code, "SetCooperativeLevel");
     }
     const dsbufferdesc primary{DSBUFFERDESC_SIZE, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
-    if (dscreatebuffer(sounddevice, &primary, &primarybuffer) < 0) {
-        primarybuffer = nullptr;
-        dsreleasedevice(sounddevice);
-        sounddevice = nullptr;
-        soundfailure("CreateSoundBuffer (primary) failed");
+    code = dscreatebuffer(sounddevice, &primary, &primarybuffer);
+    if (code < 0) {
+        return devicefailed(code, "CreateSoundBuffer (primary) failed");
     }
     dsplay(primarybuffer, 0, 0, DSBPLAY_LOOPING);
     if (mastervolume != 100) {
         dssetvolume(primarybuffer, volumetable[static_cast<size_t>(mastervolume)]);
     }
-    return initmixbuffer(sounddevice, MIXRATE_DEFAULT, MIXCHANNELS_DEFAULT, MIXBYTES_DEFAULT);
+    // Without a mixing buffer the device stays up and the program runs on without sound.
+    initmixbuffer(sounddevice, MIXRATE_DEFAULT, MIXCHANNELS_DEFAULT, MIXBYTES_DEFAULT);
+    return 1;
 }
 
 int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t bytespersample) {

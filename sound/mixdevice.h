@@ -24,12 +24,13 @@ extern uint8_t mixshift; // byte count >> mixshift = frame count
 extern uint32_t mixbufferflags;
 extern int32_t mastervolume; // 0 to 100
 
-// Opens the device on mainwindow, starts the primary buffer, applies the master volume and
-// sets up the mixing buffer for 44100 Hz 16-bit stereo. 0, or -1 when the mixing buffer could
-// not be made (the system then runs without sound). When the device, its cooperative level or
-// the primary buffer fails, shows the failure in a message box and ends the process with
-// status 0.
-int32_t initdirectsound();
+// Opens the device for window, starts the primary buffer, applies the master volume and sets
+// up the mixing buffer for 44100 Hz 16-bit stereo. 1 when the device is up, also when the
+// mixing buffer could not be made (mixbuffer is then null and the system runs without sound).
+// 0 when the device, its cooperative level or the primary buffer fails: the failure is
+// reported (base/failure.h, captioned "ERROR"), the device is closed, and the caller ends the
+// program (the shell: with status 1).
+int32_t initdirectsound(windowhandle window);
 // Makes, silences and starts the mixing buffer for the format on the device and builds the
 // interpolation tables; an existing mixing buffer is released first (uninitmixbuffer).
 // 0, or -1 when the buffer could not be made.

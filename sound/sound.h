@@ -5,6 +5,7 @@
 #include "sound/mixdevice.h"
 #include "sound/mixer.h"
 #include "sound/soundcache.h"
+#include "sound/soundguard.h"
 #include "sound/soundpump.h"
 #include "sound/soundtables.h"
 #include "sound/streams.h"

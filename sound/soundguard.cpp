@@ -1,7 +1,22 @@
-// Timed waits on soundlock.
+// soundlock and the timed waits on it.
 #include "sound/soundguard.h"
 
-#include "base/shellstate.h"
+sysmutex soundlock = nullptr;
+
+int32_t opensoundlock() {
+    soundlock = syscreatemutex();
+    return soundlock != nullptr ? 1 : 0;
+}
+
+void closesoundlock() {
+    if (soundlock == nullptr) {
+        return;
+    }
+    while (syswaitmutex(soundlock, SOUNDLOCK_WAITMS) == SYSWAIT_TIMEOUT) {
+    }
+    sysclosemutex(soundlock);
+    soundlock = nullptr;
+}
 
 int32_t takesoundlock() {
     if (soundlock == nullptr) {

@@ -1,8 +1,8 @@
 // The main loop's and the sound thread's mixing steps.
 #include "sound/soundpump.h"
 
-#include "base/shellstate.h"
 #include "sound/mixer.h"
+#include "sound/soundguard.h"
 #include "sound/streams.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The display set-up's one measurement: which store kind converts this machine's frame faster.
 #include <cstdint>
 
-#include "base/shellmemory.h"
 #include "platform/kernel/syskernel.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void videocalibrateconvert() {
     }
     const int32_t destpitch = videobytesperpixel(disptype) * dispwidth;
     auto* scratch = static_cast<uint8_t*>(
-        shellalloc(static_cast<size_t>(destpitch) * static_cast<size_t>(dispheight)));
+        videoalloc(static_cast<size_t>(destpitch) * static_cast<size_t>(dispheight)));
     if (scratch == nullptr) {
         return;
     }
@@ -41,6 +41,6 @@ void videocalibrateconvert() {
     }
     ditherstate = savedstate;
     ditherphase = savedphase;
-    shellfree(scratch);
+    videofree(scratch);
     convertstreambytes = best[1] < best[0] - best[0] / 8 ? CONVERT_NONTEMPORAL : CONVERT_ORDINARY;
 }

@@ -2,6 +2,13 @@
 #include "video/video.h"
 #include "video/videointernal.h"
 
+void choosedisplay(int32_t width, int32_t height, int32_t bits, int32_t fullscreen) {
+    dispwidth = width;
+    dispheight = height;
+    dispbits = bits;
+    dispfullscreen = fullscreen;
+}
+
 int32_t changedisplay(int32_t width, int32_t height, int32_t bits, int32_t fullscreen) {
     releasedirectdraw();
     showwindow(mainwindow, SW_HIDE);

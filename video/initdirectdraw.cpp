@@ -1,13 +1,14 @@
 // Display set-up: a full-screen mode with a flipping chain, or a window on the desktop with a
 // clipper and an off-screen drawing surface; the memory frame when the display's format
-// differs from the application's; the failure reports.
+// differs from the application's; the failure reports (base/failure.h).
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include "base/shellmemory.h"
+#include "base/failure.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void readdisplayformat(int32_t width, int32_t height) {
 }
 
 void freememframe() {
-    shellfree(memframe);
+    videofree(memframe);
     memframe = nullptr;
     disptype = 0;
 }
@@ -48,12 +49,13 @@ void dropfullscreenattempt() {
     freememframe();
 }
 
-int32_t plainfailure(int32_t code) {
+// Releases everything and reports the failed call's code. Always 0, the set-up's result.
+int32_t setupfailed(int32_t code) {
     releasedirectdraw();
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "initdirectdraw failed: 0x%08lx",
                   static_cast<unsigned long>(static_cast<uint32_t>(code)));
-    messagebox(mainwindow, text.data(), "ERROR", MB_OK);
+    reportfailure(SYSAREA_DISPLAY, code, text.data());
     return 0;
 }
 
@@ -67,7 +69,9 @@ void appendline(std::array<char, MODELISTTEXT>& text, size_t& used, const char* 
     used += length;
 }
 
-int32_t modelistfailure(int32_t bits, int32_t code) {
+// No full-screen mode could be set: reports the modes of the application's depth there are
+// (the list needs the display object), then releases everything. Always 0.
+int32_t nofullscreenmode(int32_t bits, int32_t code) {
     const modeinfo* list = nullptr;
     const int32_t count = getmodelist(&list);
     std::array<char, MODELISTTEXT> text{};
@@ -89,7 +93,7 @@ int32_t modelistfailure(int32_t bits, int32_t code) {
     std::array<char, 64> caption{};
     std::snprintf(caption.data(), caption.size(), "initdirectdraw failed: 0x%x",
                   static_cast<unsigned int>(static_cast<uint32_t>(code)));
-    messagebox(mainwindow, text.data(), caption.data(), MB_OK);
+    reportfailure(SYSAREA_DISPLAY, code, text.data(), caption.data());
     releasedirectdraw();
     return 0;
 }
@@ -108,7 +112,7 @@ int32_t fullscreendepths(int32_t bits, std::array<int32_t, 5>& depths) {
     return 1;
 }
 
-enum class attempt { ready, nextdepth, modelistfailure };
+enum class attempt { ready, nextdepth, nomode };
 
 // One full-screen attempt at depth t. lastcode receives the result of the last display-mode,
 // primary-surface or attached-surface call.
@@ -120,7 +124,7 @@ attempt tryfullscreen(int32_t width, int32_t height, int32_t bits, int32_t t, in
     if (t != bits) {
         memframe = videoallocmemframe(width, height, bits);
         if (memframe == nullptr) {
-            return attempt::modelistfailure;
+            return attempt::nomode;
         }
         memframepitch = videobytesperpixel(bits) * width;
         disptype = t;
@@ -163,36 +167,36 @@ int32_t initfullscreen(int32_t width, int32_t height, int32_t bits) {
         switch (tryfullscreen(width, height, bits, depths[i], lastcode)) {
         case attempt::ready:
             return 1;
-        case attempt::modelistfailure:
-            return modelistfailure(bits, lastcode);
+        case attempt::nomode:
+            return nofullscreenmode(bits, lastcode);
         case attempt::nextdepth:
             dropfullscreenattempt();
             break;
         }
     }
-    return modelistfailure(bits, lastcode);
+    return nofullscreenmode(bits, lastcode);
 }
 
 int32_t initwindowed(int32_t bits) {
     int32_t code = ddsetcooperativelevel(ddobject, mainwindow, DDSCL_NORMAL);
     if (code != DD_OK) {
-        return plainfailure(code);
+        return setupfailed(code);
     }
     clearsurfacedesc();
     surfacedesc.flags = DDSD_CAPS;
     surfacedesc.caps = DDSCAPS_PRIMARYSURFACE;
     code = ddcreatesurface(ddobject, &surfacedesc, &primarysurface);
     if (code != DD_OK) {
-        return plainfailure(code);
+        return setupfailed(code);
     }
     code = ddcreateclipper(ddobject, 0, &ddclipper);
     if (code != DD_OK) {
-        return plainfailure(code);
+        return setupfailed(code);
     }
     ddsetclipperwindow(ddclipper, 0, mainwindow);
     code = ddsetclipper(primarysurface, ddclipper);
     if (code != DD_OK) {
-        return plainfailure(code);
+        return setupfailed(code);
     }
     clearsurfacedesc();
     surfacedesc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
@@ -201,7 +205,7 @@ int32_t initwindowed(int32_t bits) {
     surfacedesc.height = dispheight;
     code = ddcreatesurface(ddobject, &surfacedesc, &backsurface);
     if (code != DD_OK) {
-        return plainfailure(code);
+        return setupfailed(code);
     }
     const int32_t desktop = dddesktopbits();
     // Only 8- and 32-bit pictures can be converted; other depths draw into the surface.
@@ -258,14 +262,14 @@ int32_t initdirectdraw(int32_t width, int32_t height, int32_t bits) {
     const int32_t code = ddcreate(&ddobject);
     if (code != DD_OK) {
         ddobject = nullptr;
-        return plainfailure(code);
+        return setupfailed(code);
     }
     if (dispfullscreen == 0) {
         return calibrated(initwindowed(bits));
     }
     const int32_t level = ddsetcooperativelevel(ddobject, mainwindow, FULLSCREENLEVEL);
     if (level != DD_OK) {
-        return plainfailure(level);
+        return setupfailed(level);
     }
     return calibrated(initfullscreen(width, height, bits));
 }
@@ -282,7 +286,7 @@ void releasedirectdraw() {
         unlockframe();
     }
     if (cliplist != nullptr) {
-        shellfree(cliplist);
+        videofree(cliplist);
         cliplist = nullptr;
         cliplistsize = 0;
     }

@@ -1,7 +1,7 @@
 // Memory frames: their size rule and allocation through the shell's seam.
-#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 size_t videomemframebytes(int32_t width, int32_t height, int32_t bits) {
     if (width < 0 || height < 0 || bits < 0) {
@@ -16,5 +16,5 @@ uint8_t* videoallocmemframe(int32_t width, int32_t height, int32_t bits) {
     if (bytes == 0) {
         return nullptr;
     }
-    return static_cast<uint8_t*>(shellalloc(bytes));
+    return static_cast<uint8_t*>(videoalloc(bytes));
 }

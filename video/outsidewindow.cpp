@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "video/video.h"
 
 namespace {

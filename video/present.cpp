@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ void growcliplist(uint32_t size) {
     if (size <= cliplistsize) {
         return;
     }
-    shellfree(cliplist);
-    cliplist = static_cast<uint8_t*>(shellalloc(size));
+    videofree(cliplist);
+    cliplist = static_cast<uint8_t*>(videoalloc(size));
     cliplistsize = cliplist != nullptr ? size : 0;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/shellmemory.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void createbacksurface(int32_t width, int32_t height) {
 // old block stays as it is until the new one exists.
 uint8_t* copiedframe(int32_t oldheight, int32_t width, int32_t height) {
     const size_t bytes = videomemframebytes(width, height, dispbits);
-    uint8_t* frame = static_cast<uint8_t*>(shellalloc(bytes));
+    uint8_t* frame = static_cast<uint8_t*>(videoalloc(bytes));
     if (frame == nullptr) {
         return nullptr;
     }
@@ -69,7 +69,7 @@ int32_t resizeframe(int32_t width, int32_t height) {
         createbacksurface(oldwidth, oldheight);
         return 0;
     }
-    shellfree(memframe);
+    videofree(memframe);
     memframe = frame;
     memframepitch = videobytesperpixel(dispbits) * width;
     return 1;

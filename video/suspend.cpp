@@ -1,9 +1,9 @@
 // Suspending and resuming presentation. While suspended the frame is a memory frame, frames
 // are not shown, and the input devices are let go.
-#include "base/shellmemory.h"
 #include "input/input.h"
 #include "video/video.h"
 #include "video/videointernal.h"
+#include "video/videomemory.h"
 
 void togglesuspend() {
     // The frame changes place below: a lock on the old one must not outlive it.
@@ -29,7 +29,7 @@ void togglesuspend() {
     }
     disptype = suspendstate;
     if (disptype == 0) {
-        shellfree(memframe);
+        videofree(memframe);
         memframe = nullptr;
     }
     suspendstate = SUSPEND_NONE;

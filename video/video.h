@@ -91,6 +91,9 @@ void makedefaultpalette();
 // Applies palettetable[first .. first + count - 1]: to palettelut when 8-bit frames are
 // converted for a deeper display, else to ddpalette. The range is held within 0-255.
 void updatepalette(int32_t first, int32_t count);
+// The application's choice of its frame before the window exists (from appinit): stores the
+// display settings that the video layer alone writes (base/displaysettings.h).
+void choosedisplay(int32_t width, int32_t height, int32_t bits, int32_t fullscreen);
 // Closes the layer, moves the main window for the new mode and opens the layer again.
 int32_t changedisplay(int32_t width, int32_t height, int32_t bits, int32_t fullscreen);
 // Shows the surface the desktop draws on (before a message box in full screen).

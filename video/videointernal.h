@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cpufeatures.h"
 #include "base/displaysettings.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/platform.h"
 
 // Bytes per pixel of a depth: (bits + 7) / 8.

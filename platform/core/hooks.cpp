@@ -2,8 +2,8 @@
 // picture when the display service reports a change.
 #include "platform/core/internal/machine.h"
 #include "platform/core/platformhooks.h"
+#include "platform/kernel/syslog.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +21,14 @@ std::size_t presentcapacity = 0; // in words
 int32_t toolargesaid = 0;
 int32_t nomemorysaid = 0;
 
-// Room for words pixels, or null (said once on stderr) when it cannot be had.
+// Room for words pixels, or null (said once through the logger) when it cannot be had.
 uint32_t* presentroom(std::size_t words) {
     if (words > presentcapacity) {
         void* grown = std::realloc(presentbuffer, words * sizeof(uint32_t));
         if (!grown) {
             if (!nomemorysaid) {
-                std::fprintf(stderr, "window: no memory to show a %zu-pixel picture\n", words);
+                syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                           "window: no memory to show a %zu-pixel picture", words);
             }
             nomemorysaid = 1;
             return nullptr;
@@ -79,8 +80,9 @@ void screenchanged() {
     }
     if (width > maxpresentside || height > maxpresentside) {
         if (!toolargesaid) {
-            std::fprintf(stderr, "window: a %d x %d picture is larger than %d x %d; not shown\n",
-                         width, height, maxpresentside, maxpresentside);
+            syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                       "window: a %d x %d picture is larger than %d x %d; not shown", width, height,
+                       maxpresentside, maxpresentside);
         }
         toolargesaid = 1;
         return;

@@ -1,7 +1,7 @@
-// Message boxes: the machine's own when it can show one, else a line on stderr.
+// Message boxes: the machine's own when it can show one, else a line through the logger (on stderr
+// unless a test reads it).
 #include "platform/core/internal/machine.h"
-
-#include <cstdio>
+#include "platform/kernel/syslog.h"
 
 int32_t messagebox(windowhandle owner, const char* text, const char* caption, uint32_t) {
     if (!winlivewindow(owner)) {
@@ -14,7 +14,7 @@ int32_t messagebox(windowhandle owner, const char* text, const char* caption, ui
         caption = "";
     }
     if (!winactivemachine().messagebox(owner, text, caption)) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR, "%s: %s", caption, text);
     }
     return IDOK;
 }

@@ -13,7 +13,7 @@ constexpr int32_t SYSFAULT_COREBASE = 32;
 constexpr int32_t SYSFAULT_DISPLAYBASE = 64;
 constexpr int32_t SYSFAULT_INPUTBASE = 128;
 constexpr int32_t SYSFAULT_SOUNDBASE = 160;
-// The layers above the platform (the shell's allocation seam, ...).
+// The layers above the platform (the video layer's allocation seam, ...).
 constexpr int32_t SYSFAULT_SHELLBASE = 224;
 
 // Kernel points.

@@ -4,8 +4,8 @@
 #include "platform/kernel/internal/sysclockstate.h"
 #include "platform/kernel/internal/syssetupstate.h"
 #include "platform/kernel/syskernel.h"
+#include "platform/kernel/syslog.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,7 +37,8 @@ int32_t readsetting(const char* variable, const namedvalue (&names)[N], int32_t 
             return entry.value;
         }
     }
-    std::fprintf(stderr, "%s=%s is not known; using the default\n", variable, text);
+    syslogline(SYSAREA_SETUP, SYSLEVEL_WARNING, "%s=%s is not known; using the default", variable,
+               text);
     return fallback;
 }
 

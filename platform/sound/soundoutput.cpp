@@ -1,6 +1,7 @@
 // Which output a device gets: the platform setup's choice (or a test program's), with the
 // automatic choice probing for something that can play. Starting and stopping go through the
 // chosen output's table.
+#include "platform/kernel/syslog.h"
 #include "platform/kernel/syssetup.h"
 #include "platform/sound/internal/soundoutputs.h"
 
@@ -104,8 +105,8 @@ int32_t startautomatic(dsdevicestate* device) {
     }
     const int32_t result = startoutput(device, dssilentoutput);
     if (result == DS_OK && silentnoticegiven.exchange(1) == 0) {
-        std::fprintf(stderr, "sound: no audio output could be opened (%s); playing silently\n",
-                     reason);
+        syslogline(SYSAREA_SOUND, SYSLEVEL_WARNING,
+                   "sound: no audio output could be opened (%s); playing silently", reason);
     }
     return result;
 }

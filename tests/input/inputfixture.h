@@ -3,8 +3,8 @@
 // themselves; TearDown closes whatever is left.
 #pragma once
 #include "base/displaysettings.h"
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
+#include "base/shiftstate.h"
 #include "base/timer.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "base/keyqueue.h"
-#include "base/shellmemory.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/input/keycodes.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/windowproc.h"
 #include "tests/views/viewtestsupport.h"
 #include "video/video.h"
+#include "video/videomemory.h"
 #include "views/palette.h"
 #include "views/viewstate.h"
 
@@ -107,7 +107,7 @@ TEST_F(AppFrame, EscapeRequestsTheCloseAndLeavesLaterKeysQueued) {
 TEST_F(AppFrame, FailedLockSkipsTheDrawingButNotTheKeys) {
     // Drawing straight into the surface (no memory frame), whose lock then fails.
     releasedirectdraw();
-    ASSERT_EQ(sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1), 0);
+    ASSERT_EQ(sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1), 0);
     ASSERT_EQ(initdirectdraw(640, 480, 32), 1);
     ASSERT_EQ(memframe, nullptr);
     appframe();

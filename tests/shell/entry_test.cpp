@@ -2,16 +2,17 @@
 // (-Wl,--wrap, see CMakeLists.txt) so that the order of the shell's calls can be read back.
 #include <gtest/gtest.h>
 
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "shell/windowproc.h"
+#include "sound/soundguard.h"
 #include "tests/shell/testapp.h"
 #include "tests/support/waituntil.h"
 #include "video/video.h"
@@ -62,7 +63,7 @@ void __real__Z16closedirectinputv();
 void __real__Z13closekeyboardv();
 void __real__Z10closemousev();
 void __real__Z17releasedirectdrawv();
-int32_t __real__Z15initdirectsoundv();
+int32_t __real__Z15initdirectsoundP14platformwindow(windowhandle window);
 void __real__Z17uninitdirectsoundv();
 int32_t __real__Z13destroywindowP14platformwindow(windowhandle window);
 void __real__Z8mixsoundi(int32_t minbytes);
@@ -94,8 +95,8 @@ void __wrap__Z10closemousev() {
 void __wrap__Z17releasedirectdrawv() {
     logged("releasedirectdraw", __real__Z17releasedirectdrawv);
 }
-int32_t __wrap__Z15initdirectsoundv() {
-    return logged("initdirectsound", __real__Z15initdirectsoundv);
+int32_t __wrap__Z15initdirectsoundP14platformwindow(windowhandle window) {
+    return logged("initdirectsound", __real__Z15initdirectsoundP14platformwindow, window);
 }
 void __wrap__Z17uninitdirectsoundv() {
     logged("uninitdirectsound", __real__Z17uninitdirectsoundv);
@@ -203,6 +204,13 @@ TEST_F(Entry, EachDeviceFailingUnwindsWhatCameBefore) {
          "initdirectdraw failed: 0x80d10004",
          {"initdirectinput", "initkeyboard", "initmouse", "initdirectdraw", "closemouse",
           "closekeyboard", "closedirectinput", "destroywindow"}},
+        // The sound device that cannot run ends the start like the others, through the same
+        // unwinding (it used to end the process from inside the sound layer).
+        {DSFAULT_CREATE,
+         0,
+         "DirectSoundCreate",
+         {"initdirectinput", "initkeyboard", "initmouse", "initdirectdraw", "initdirectsound",
+          "releasedirectdraw", "closemouse", "closekeyboard", "closedirectinput", "destroywindow"}},
     };
     for (const row& r : rows) {
         SetUp();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/keyqueue.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "shell/windowproc.h"
 #include "tests/shell/testapp.h"

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "base/keyqueue.h"
-#include "base/shellmemory.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "shell/apphooks.h"
+#include "shell/keyqueue.h"
 #include "shell/shell.h"
 #include "shell/windowproc.h"
 #include "tests/shell/testapp.h"
 #include "video/video.h"
+#include "video/videomemory.h"
 
 #include <vector>
 
@@ -144,7 +144,7 @@ TEST_F(Window, SizeChangesResizeTheMemoryFrameKeepingItsPicture) {
 TEST_F(Window, OutOfMemoryKeepsFrameSurfaceAndSizeInStep) {
     open(0, 0);
     drawpattern();
-    ASSERT_EQ(sysarmfault(SHELLFAULT_ALLOC, 1, 0, -1), 0);
+    ASSERT_EQ(sysarmfault(VIDEOFAULT_ALLOC, 1, 0, -1), 0);
     scriptresize(window, 800, 600);
     pumpmessages();
     EXPECT_EQ(dispwidth, 640);

@@ -11,8 +11,7 @@
 // failures, then runs the viewer's own appframe. Events that must arrive while the window is
 // inactive (the return of the focus, the restore) wait behind a wait marker, which the main
 // loop's waitmessage releases.
-#include "base/shellmemory.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "household/daytable.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
@@ -20,6 +19,7 @@
 #include "platform/kernel/testing/kerneltesting.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "video/videomemory.h"
 
 #include <array>
 #include <cstdio>
@@ -181,7 +181,7 @@ void stir(int64_t frame) {
     }
     if (chance(4)) {
         if (chance(250)) {
-            sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+            sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
             counts.allocfaults++;
         }
         resize(SIZES[below(SIZES.size())]);

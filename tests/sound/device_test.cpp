@@ -1,5 +1,6 @@
 // The device as the shell brings it up: mixing buffer, master volume, a second bring-up, and
 // the fatal failures.
+#include "platform/core/testing/coretesting.h"
 #include "platform/sound/testing/soundtesting.h"
 #include "soundtestsupport.h"
 
@@ -48,7 +49,7 @@ TEST_F(SoundDevice, MasterVolumeWithoutDeviceIsIgnored) {
     uninitdirectsound();
     setmastervolume(30);
     EXPECT_EQ(mastervolume, 100);
-    ASSERT_EQ(initdirectsound(), 0);
+    ASSERT_EQ(initdirectsound(mainwindow), 1);
     EXPECT_EQ(dsoutputvolume(sounddevice), 0);
 }
 
@@ -58,7 +59,7 @@ TEST_F(SoundDevice, SecondBringUpReleasesEverythingAndKeepsTheVolume) {
     ASSERT_EQ(voicecount, 1);
     ASSERT_NE(soundcache, nullptr);
     setmastervolume(50);
-    ASSERT_EQ(initdirectsound(), 0);
+    ASSERT_EQ(initdirectsound(mainwindow), 1);
     EXPECT_EQ(voicecount, 0);
     EXPECT_EQ(soundcache, nullptr);
     EXPECT_EQ(cachesize, 0);
@@ -88,26 +89,41 @@ TEST_F(SoundDevice, StoppedMixingBufferIsNotMixed) {
     EXPECT_EQ(mixcursor, before);
 }
 
-// The fatal failures show their box and end the process with status 1.
-using SoundDeviceDeathTest = soundfixture;
-
-TEST_F(SoundDeviceDeathTest, FatalFailuresEndTheProcessWithStatusOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A device that cannot run is reported in its box and closed again; the bring-up returns 0
+// and leaves the ending to the caller (the shell ends with status 1, tests/shell).
+TEST_F(SoundDevice, DeviceFailuresAreReportedAndLeaveNothingOpen) {
     const struct {
         int32_t point;
         const char* text;
     } cases[] = {
-        {DSFAULT_CREATE, "ERROR: DirectSoundCreate"},
-        {DSFAULT_SETCOOPERATIVELEVEL, "ERROR: SetCooperativeLevel"},
-        {DSFAULT_CREATEPRIMARY, "ERROR: CreateSoundBuffer \\(primary\\) failed"},
+        {DSFAULT_CREATE, "DirectSoundCreate"},
+        {DSFAULT_SETCOOPERATIVELEVEL, "SetCooperativeLevel"},
+        {DSFAULT_CREATEPRIMARY, "CreateSoundBuffer (primary) failed"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(
-            {
-                sysarmfault(c.point, DSERR_NODRIVER, 0, 1);
-                initdirectsound();
-                std::fprintf(stderr, "returned\n");
-            },
-            ::testing::ExitedWithCode(1), c.text);
+        headlessbox before{};
+        getheadlessmessagebox(&before);
+        sysarmfault(c.point, DSERR_NODRIVER, 0, 1);
+        EXPECT_EQ(initdirectsound(mainwindow), 0) << c.text;
+        headlessbox box{};
+        getheadlessmessagebox(&box);
+        EXPECT_EQ(box.count, before.count + 1) << c.text;
+        EXPECT_STREQ(box.caption, "ERROR");
+        EXPECT_STREQ(box.text, c.text);
+        EXPECT_EQ(box.owner, mainwindow);
+        EXPECT_EQ(sounddevice, nullptr) << c.text;
+        EXPECT_EQ(primarybuffer, nullptr) << c.text;
+        EXPECT_EQ(mixbuffer, nullptr) << c.text;
+        // Nothing was left half open: the next bring-up works.
+        ASSERT_EQ(initdirectsound(mainwindow), 1) << c.text;
+        EXPECT_NE(mixbuffer, nullptr) << c.text;
     }
+}
+
+// Without a mixing buffer the device is up: the program runs on, silently.
+TEST_F(SoundDevice, MissingMixingBufferLeavesTheDeviceUp) {
+    sysarmfault(DSFAULT_CREATEBUFFER, DSERR_OUTOFMEMORY, 0, 1);
+    EXPECT_EQ(initdirectsound(mainwindow), 1);
+    EXPECT_NE(sounddevice, nullptr);
+    EXPECT_EQ(mixbuffer, nullptr);
 }

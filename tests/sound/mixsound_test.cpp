@@ -113,7 +113,7 @@ TEST_F(MixSound, LoudVoicesSaturate) {
         const int16_t limit = image == &high ? 32767 : -32768;
         EXPECT_EQ(values, std::vector<int16_t>(4096, limit));
         // A fresh device and ring for the next image.
-        ASSERT_EQ(initdirectsound(), 0);
+        ASSERT_EQ(initdirectsound(mainwindow), 1);
         mixcursor = 0;
     }
 }

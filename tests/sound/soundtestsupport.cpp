@@ -90,7 +90,7 @@ void soundfixture::SetUp() {
     mixcursor = 0;
     listenerpos = {0.0f, 0.0f, 0.0f};
     listenerright = {0.0f, 0.0f, 0.0f};
-    ASSERT_EQ(initdirectsound(), 0);
+    ASSERT_EQ(initdirectsound(mainwindow), 1);
 }
 
 void soundfixture::TearDown() {

@@ -1,7 +1,8 @@
 // Shared by the sound tests: the headless machine with a window and soundlock, the sound device
 // brought up on it, WAVE images built in memory, and clips made by hand.
 #pragma once
-#include "base/shellstate.h"
+#include "base/cpufeatures.h"
+#include "base/process.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "sound/sound.h"
 

@@ -1,6 +1,7 @@
 // The shell's sound thread mixing on the silent output (a real-time output thread) while the
 // main thread starts, controls and stops voices, opens, services and closes streams, moves the
 // listener and followed positions, and sets the mixing buffer up again.
+#include "base/cpufeatures.h"
 #include "shell/shell.h"
 #include "soundtestsupport.h"
 
@@ -30,7 +31,7 @@ TEST(SoundThread, MixesWhileTheMainThreadChangesEverything) {
     mainwindow = testwindow();
     ASSERT_NE(mainwindow, nullptr);
     cpufeatures = detectcpu();
-    ASSERT_EQ(initdirectsound(), 0);
+    ASSERT_EQ(initdirectsound(mainwindow), 1);
     soundlock = syscreatemutex();
     ASSERT_NE(soundlock, nullptr);
     quitstate.store(0);

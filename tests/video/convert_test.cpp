@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "base/cpufeatures.h"
 #include "video/videointernal.h"
 #include "videofixture.h"
 
@@ -429,10 +430,10 @@ TEST_F(ConvertCalibration, SetUpChangesNothingButTheStoreKind) {
     releasedirectdraw();
     convertstreambytes = CONVERT_NONTEMPORAL;
     // The memory frame is the set-up's first block, the scratch block its second.
-    ASSERT_EQ(sysarmfault(SHELLFAULT_ALLOC, 1, 1, 1), 0);
+    ASSERT_EQ(sysarmfault(VIDEOFAULT_ALLOC, 1, 1, 1), 0);
     ASSERT_EQ(openwindowed(16, 64, 48, 32), 1);
     EXPECT_NE(memframe, nullptr);
-    EXPECT_EQ(sysfaultstaken(SHELLFAULT_ALLOC), 1);
+    EXPECT_EQ(sysfaultstaken(VIDEOFAULT_ALLOC), 1);
     EXPECT_EQ(convertstreambytes, CONVERT_NONTEMPORAL);
     sysusemanualclock(sysmanualclockchosen());
 }

@@ -170,7 +170,7 @@ TEST_F(Frame, ClearLockedSurfaceRepeatsThePixelOverEveryRow) {
 
 TEST_F(Frame, ClearOfTheSurfaceInTheDesktopsFormatStaysInsideIt) {
     // The memory frame could not be made: the 32-bit frame is the 16-bit surface.
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     ASSERT_EQ(openwindowed(16, 9, 4, 32), 1);
     ASSERT_EQ(disptype, 0);
     uint8_t* base = nullptr;

@@ -104,7 +104,7 @@ TEST_F(Present, WithoutMemoryForTheClipListTheScreenIsTheOnlyClip) {
     openpicturewindow(-10, 50);
     const rect32 cover{0, 0, 30, 600};
     ASSERT_EQ(ddsetcovers(&cover, 1), DD_OK);
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     presentframe();
     EXPECT_EQ(cliplist, nullptr);
     EXPECT_EQ(cliplistsize, 0u);
@@ -245,7 +245,7 @@ TEST_F(Present, SuspendWithoutMemoryChangesNothing) {
     ASSERT_EQ(openwindowed(16, 64, 48, 16), 1);
     mouseacquire = 1;
     keyboardacquire = 1;
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     togglesuspend();
     EXPECT_EQ(suspendstate, SUSPEND_NONE);
     EXPECT_EQ(disptype, 0);

@@ -73,7 +73,7 @@ TEST_F(Resize, OutOfMemoryKeepsFrameSizeAndSurfaceInAgreement) {
     ASSERT_EQ(openwindowed(32, 64, 48, 32), 1);
     paint(64, 48, 4);
     uint8_t* frame = memframe;
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     EXPECT_EQ(resizeframe(128, 96), 0);
     EXPECT_EQ(memframe, frame);
     EXPECT_EQ(memframepitch, 256);

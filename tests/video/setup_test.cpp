@@ -68,7 +68,7 @@ TEST_F(DisplaySetup, WindowedThirtyTwoBitsOnEightBitDesktopUsesWindowedDefaultPa
 }
 
 TEST_F(DisplaySetup, WindowedMemoryFrameThatCannotBeAllocatedDrawsIntoTheSurface) {
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     ASSERT_EQ(openwindowed(16, 64, 48, 32), 1);
     EXPECT_EQ(disptype, 0);
     EXPECT_EQ(memframe, nullptr);
@@ -242,7 +242,7 @@ TEST_F(DisplaySetup, ThreeHundredModesKeepTheFirst256) {
 
 TEST_F(DisplaySetup, FullScreenMemoryFrameFailureEndsAtOnceWithCodeZero) {
     setmodes({{320, 240, 24}, {320, 240, 16}});
-    sysarmfault(SHELLFAULT_ALLOC, 1, 0, 1);
+    sysarmfault(VIDEOFAULT_ALLOC, 1, 0, 1);
     EXPECT_EQ(openfullscreen(320, 240, 32), 0);
     const boxseen box = lastbox();
     EXPECT_EQ(box.caption, "initdirectdraw failed: 0x0");

@@ -1,4 +1,5 @@
 #include "videofixture.h"
+#include "base/cpufeatures.h"
 
 #include "video/videointernal.h"
 
@@ -11,8 +12,8 @@ int32_t testprocedure(windowhandle window, uint32_t message, uint32_t wparam, in
 } // namespace
 
 void resetvideostate() {
-    shellfree(memframe);
-    shellfree(cliplist);
+    videofree(memframe);
+    videofree(cliplist);
     dispbuffers = 8;
     ddobject = nullptr;
     primarysurface = nullptr;

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "base/displaysettings.h"
-#include "base/shellmemory.h"
-#include "base/shellstate.h"
+#include "base/process.h"
 #include "input/input.h"
 #include "platform/core/testing/coretesting.h"
 #include "platform/display/testing/displaytesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 #include "video/video.h"
+#include "video/videomemory.h"
 
 // The video layer's state as at process start (the mode list forgotten too).
 void resetvideostate();

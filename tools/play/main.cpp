@@ -1,11 +1,10 @@
 // quorvex-play: plays one WAVE file through the system's own sound path (the device as the
-// shell brings it up, soundlock, the shell's sound thread and main-loop mixing steps,
+// shell brings it up, soundlock, a sound thread and main-loop mixing steps as the shell's,
 // startsound) until it has ended and everything mixed has been played out. SIGINT and SIGTERM
 // end it at once, with the output closed properly and the status 128 + the signal.
-#include "base/shellstate.h"
+#include "base/cpufeatures.h"
 #include "playargs.h"
 #include "refusal.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 #include "sound/soundguard.h"
 
@@ -154,19 +153,26 @@ int main(int argc, char** argv) {
                          args.file);
         }
     }
-    cpufeatures = detectcpu();
+    initcpufeatures();
     const windowclass cls{0, passivewindow, nullptr, IDI_APPLICATION, IDC_ARROW, "quorvex-play"};
     registerwindowclass(&cls);
-    mainwindow = createwindow(0, "quorvex-play", "quorvex-play", WS_POPUP, 0, 0, 1, 1, nullptr);
-    // Ask the output once before the device proper, whose failure would end the process.
+    windowhandle window =
+        createwindow(0, "quorvex-play", "quorvex-play", WS_POPUP, 0, 0, 1, 1, nullptr);
+    // Ask the output once before the device proper, so that an output that cannot be opened is
+    // told in the player's own words.
     dsdevice* probe = nullptr;
-    if (mainwindow == nullptr || dscreate(nullptr, &probe) != DS_OK) {
+    if (window == nullptr || dscreate(nullptr, &probe) != DS_OK) {
         std::fprintf(stderr, "quorvex-play: the sound output cannot be opened\n");
         std::free(checked);
         return 1;
     }
     dsreleasedevice(probe);
-    if (initdirectsound() != 0) {
+    if (initdirectsound(window) == 0) {
+        std::fprintf(stderr, "quorvex-play: the sound output cannot be opened\n");
+        std::free(checked);
+        return 1;
+    }
+    if (mixbuffer == nullptr) {
         std::fprintf(stderr, "quorvex-play: the mixing buffer cannot be made\n");
         uninitdirectsound();
         std::free(checked);
@@ -181,7 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file, error.data());
         status = 1;
     }
-    soundlock = syscreatemutex();
+    opensoundlock();
     systhread thread = sysstartthread(playthread, nullptr);
 
     if (status == 0) {
@@ -203,9 +209,7 @@ int main(int argc, char** argv) {
     stopthread.store(1);
     sysjointhread(thread);
     uninitdirectsound();
-    sysclosemutex(soundlock);
-    soundlock = nullptr;
-    destroywindow(mainwindow);
-    mainwindow = nullptr;
+    closesoundlock();
+    destroywindow(window);
     return status;
 }

@@ -26,10 +26,10 @@
 #include "platform/core/internal/machine.h"
 
 #include "platform/kernel/syskernel.h"
+#include "platform/kernel/syslog.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -95,7 +95,8 @@ int32_t videoready() {
     }
     videostate = 0;
     if (!displaynamed()) {
-        std::fprintf(stderr, "window: no display (DISPLAY is not set); no window can be made\n");
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                   "window: no display (DISPLAY is not set); no window can be made");
         return 0;
     }
     // The program's own signals stay its own; SDL would turn SIGINT into an ignored event.
@@ -108,10 +109,10 @@ int32_t videoready() {
     }
     const char* display = std::getenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr,
-                     "window: cannot open the display %s (%s); no window can be made: is a "
-                     "display server running there?\n",
-                     display ? display : "", SDL_GetError());
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                   "window: cannot open the display %s (%s); no window can be made: is a "
+                   "display server running there?",
+                   display ? display : "", SDL_GetError());
         return 0;
     }
     // Without a server SDL falls back on drivers that show nothing; only a named one counts.
@@ -119,10 +120,10 @@ int32_t videoready() {
     if (!chosen && driver &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr,
-                     "window: cannot open the display %s (no display server answers); no "
-                     "window can be made: is a display server running there?\n",
-                     display ? display : "");
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR,
+                   "window: cannot open the display %s (no display server answers); no "
+                   "window can be made: is a display server running there?",
+                   display ? display : "");
         return 0;
     }
     ticksoffset = wintimems() - SDL_GetTicks();
@@ -177,7 +178,8 @@ int32_t sdlopen(platformwindow* window) {
         SDL_CreateWindow(window->title.data(), origin.x * z, origin.y * z,
                          width > 0 ? width * z : z, height > 0 ? height * z : z, flags);
     if (!sdlwindow) {
-        std::fprintf(stderr, "window: cannot make a window (%s)\n", SDL_GetError());
+        syslogline(SYSAREA_WINDOW, SYSLEVEL_ERROR, "window: cannot make a window (%s)",
+                   SDL_GetError());
         return 0;
     }
     window->machine = sdlwindow;

@@ -1,5 +1,5 @@
 // The key queue's state and its reader.
-#include "base/keyqueue.h"
+#include "shell/keyqueue.h"
 
 #include <cstddef>
 
@@ -7,7 +7,6 @@ std::array<uint32_t, KEYQUEUE_SIZE> keyqueue{};
 int32_t keyqueuewrite = 0;
 int32_t keyqueuepublished = 0;
 int32_t keyqueueread = 0;
-uint32_t shiftstate = 0;
 
 uint32_t nextkey() {
     if (keyqueueread == keyqueuepublished) {

@@ -33,29 +33,29 @@ struct Timer : testing::Test {
 TEST_F(Timer, BeforeTheFirstRecalibrationTicksAreNanoseconds) {
     // A counter at 2 ticks per ns: the timer does not know yet and reports ticks x 1e-9.
     start(2.0, 1000);
-    EXPECT_EQ(tscbase, 1000);
+    EXPECT_EQ(readtimercalibration().tscbase, 1000);
     EXPECT_DOUBLE_EQ(readat(1'000'000), 2'000'000 * 1e-9);
     // Exactly at the threshold: no recalibration.
     EXPECT_DOUBLE_EQ(readat(TIMER_FIRSTRECALIBRATION / 2), TIMER_FIRSTRECALIBRATION * 1e-9);
-    EXPECT_EQ(recalibrateat, TIMER_FIRSTRECALIBRATION);
-    EXPECT_EQ(secondspertick, 1e-9);
-    EXPECT_EQ(timeroffset, 0.0);
+    EXPECT_EQ(readtimercalibration().recalibrateat, TIMER_FIRSTRECALIBRATION);
+    EXPECT_EQ(readtimercalibration().secondspertick, 1e-9);
+    EXPECT_EQ(readtimercalibration().timeroffset, 0.0);
 }
 
 TEST_F(Timer, FirstReadAtTenMillionTicksDoublesTwice) {
     start(1.0, 0);
     readat(10'000'000);
-    EXPECT_EQ(recalibrateat, 16'777'216);
+    EXPECT_EQ(readtimercalibration().recalibrateat, 16'777'216);
 }
 
 TEST_F(Timer, ThresholdEndsAtOrAboveTheTickCount) {
     start(1.0, 0);
     // Exactly a power of two: doubled until equal, not beyond.
     readat(static_cast<uint64_t>(1) << 30);
-    EXPECT_EQ(recalibrateat, static_cast<int64_t>(1) << 30);
+    EXPECT_EQ(readtimercalibration().recalibrateat, static_cast<int64_t>(1) << 30);
     // Just past it: at least one doubling.
     readat((static_cast<uint64_t>(1) << 30) + 1);
-    EXPECT_EQ(recalibrateat, static_cast<int64_t>(1) << 31);
+    EXPECT_EQ(readtimercalibration().recalibrateat, static_cast<int64_t>(1) << 31);
 }
 
 TEST_F(Timer, RecalibrationKeepsTheReportedTimeContinuous) {
@@ -70,7 +70,7 @@ TEST_F(Timer, RecalibrationKeepsTheReportedTimeContinuous) {
     const double oldvalue = 5'000'000 * 1e-9;
     EXPECT_NEAR(readat(at), oldvalue, 1e-15);
     // ...the rate is now the measured one...
-    EXPECT_NEAR(secondspertick, 0.4e-9, 1e-21);
+    EXPECT_NEAR(readtimercalibration().secondspertick, 0.4e-9, 1e-21);
     // ...and time runs on from there at the right speed, never going back.
     double previous = oldvalue;
     for (uint64_t ns = at + 1'000'000; ns < 100'000'000; ns += 7'000'000) {
@@ -87,8 +87,8 @@ TEST_F(Timer, TrueGigahertzCounterStaysNearNanoseconds) {
     start(1.0, 12345);
     for (uint64_t ns = 5'000'000; ns < 20'000'000'000ULL; ns *= 3) {
         EXPECT_NEAR(readat(ns), static_cast<double>(ns) * 1e-9, 1e-9);
-        EXPECT_NEAR(secondspertick, 1e-9, 1e-15);
-        EXPECT_NEAR(timeroffset, 0.0, 1e-9);
+        EXPECT_NEAR(readtimercalibration().secondspertick, 1e-9, 1e-15);
+        EXPECT_NEAR(readtimercalibration().timeroffset, 0.0, 1e-9);
     }
 }
 

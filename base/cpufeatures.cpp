@@ -1,8 +1,11 @@
 // The processor feature word from CPUID.
-#include "base/shellstate.h"
-#include "shell/shell.h"
+#include "base/cpufeatures.h"
+
+#include "platform/kernel/syskernel.h"
 
 #include <cstring>
+
+uint32_t cpufeatures = 0;
 
 namespace {
 
@@ -46,4 +49,12 @@ uint32_t detectcpu() {
         result |= CPUBIT_MMXEXT;
     }
     return result;
+}
+
+void initcpufeatures() {
+    cpufeatures = detectcpu();
+}
+
+void setcpufeatures(uint32_t features) {
+    cpufeatures = features;
 }

@@ -1,5 +1,6 @@
-// The shell's process-wide state: the instance, the one window and its frame, activity, the
-// quit handshake with the sound thread, the sound lock and the processor's feature word.
+// The process's shared state: the instance, the one window and its frame, activity, the quit
+// handshake with the sound thread and the exit code. Written by the shell alone (tests
+// arrange it as they need); every other layer only reads it.
 #pragma once
 #include "platform/platform.h"
 
@@ -21,15 +22,7 @@ extern int32_t runinactive;
 extern std::atomic<int32_t> quitstate;
 // The quit message's code: the process's exit status.
 extern int32_t exitcode;
-// Guards the mixer's state; every wait on it is limited to 20 ms.
-extern sysmutex soundlock;
-// Processor feature word: bit 23 MMX, bit 22 the MMX extensions (SSE or AMD's).
-extern uint32_t cpufeatures;
 
-constexpr uint32_t CPU_MMX = 0x00800000;
-constexpr uint32_t CPU_MMXEXT = 0x00400000;
 // Exit status of every way the program ends because something failed (no window, no display,
 // a device that cannot be brought up, the sound device that cannot run, the emergency exit).
 constexpr int32_t EXIT_STARTFAILED = 1;
-// The longest wait on soundlock, in milliseconds.
-constexpr uint32_t SOUNDLOCK_WAITMS = 20;

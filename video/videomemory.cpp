@@ -1,9 +1,9 @@
-#include "base/shellmemory.h"
+#include "video/videomemory.h"
 
 #include <cstdlib>
 
-void* shellalloc(size_t size) {
-    if (systakefault(SHELLFAULT_ALLOC) != 0) {
+void* videoalloc(size_t size) {
+    if (systakefault(VIDEOFAULT_ALLOC) != 0) {
         return nullptr;
     }
     if (size == 0) {
@@ -12,6 +12,6 @@ void* shellalloc(size_t size) {
     return std::malloc(size);
 }
 
-void shellfree(void* block) {
+void videofree(void* block) {
     std::free(block);
 }

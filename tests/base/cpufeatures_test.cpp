@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/cpufeatures.h"
 #include "platform/kernel/testing/kerneltesting.h"
-#include "shell/shell.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-// The shell's process-wide state with its initial values.
-#include "base/shellstate.h"
+// The process's shared state with its initial values.
+#include "base/process.h"
 
 instancehandle appinstance = nullptr;
 windowhandle mainwindow = nullptr;
@@ -10,5 +10,3 @@ int32_t appactive = 1;
 int32_t runinactive = 0;
 std::atomic<int32_t> quitstate{0};
 int32_t exitcode = 0;
-sysmutex soundlock = nullptr;
-uint32_t cpufeatures = 0;

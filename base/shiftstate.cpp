@@ -1,0 +1,3 @@
+#include "base/shiftstate.h"
+
+uint32_t shiftstate = 0;
