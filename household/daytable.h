@@ -2,6 +2,7 @@
 // in tenths of a watt-hour, with the per-slot and overall maxima that scale the views.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,4 +29,10 @@ int32_t loaddatablocks(const char* path, size_t blocksize, loadproblem* problem)
 
 inline float reading(int32_t day, int32_t slot) {
     return readings[static_cast<int64_t>(day) * slotsperday + slot];
+}
+
+// A quarter the log writes as "?": its reading is -0, which sums and compares as 0.
+inline bool readingmissing(int32_t day, int32_t slot) {
+    const float value = reading(day, slot);
+    return value == 0.0f && std::signbit(value);
 }

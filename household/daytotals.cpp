@@ -50,7 +50,7 @@ int32_t peakslot(int32_t day) {
 }
 
 double slotwatts(int32_t day, int32_t slot) {
-    return reading(day, slot) * wattsperunit;
+    return reading(day, slot) * wattsperunit + 0.0; // a missing quarter's -0 shows as 0
 }
 
 int32_t slotendminutes(int32_t slot) {

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@ constexpr int32_t lastslot = slotsperday - 1;
 // Keeps absurd fields (1e30, inf, nan) within what a float holds exactly, so that the stored
 // reading, the slot maxima and every later int step agree.
 constexpr double readinglimit = 16777216.0;
+// A field of "?": stored as a reading of -0, which adds and compares as 0 (household/daytable.h).
+constexpr int32_t missingreading = INT32_MIN;
 
 void setproblem(loadproblem* problem, const char* text) {
     std::snprintf(problem->text.data(), problem->text.size(), "%s", text);
@@ -57,6 +60,7 @@ struct linestate {
     size_t kept;    // characters kept of that label or field
     bool swallow;   // the byte after a line's carriage return is yet to be skipped
     bool blanked;   // of the current line's day
+    bool nearest;   // fields rounded to the nearest tenth of a watt-hour
     double scale;   // of the current line's day
     int64_t crs;    // carriage returns seen: the day count
     int64_t eaten;  // of those, the ones skipped as the byte after a line's end
@@ -77,6 +81,7 @@ void startline(linestate& s, int64_t day) {
     s.slot = labelslot;
     s.kept = 0;
     s.blanked = dayblanked(static_cast<int32_t>(day)) != 0;
+    s.nearest = logsettings.readings == readingsnearest;
     s.scale = day < logsettings.quarterscaledays ? 2500.0 : 10000.0;
     std::memset(s.label, 0, sizeof s.label);
     s.values.fill(0);
@@ -179,8 +184,9 @@ int32_t convertfield(linestate& s, const char* text, size_t length, size_t numbe
     if (length > 0 && (text[0] == '?' || (length == 1 && text[0] == '0'))) {
         if (length > 1) {
             notanumber(s, text, length);
+            return 0;
         }
-        return 0;
+        return text[0] == '?' && !s.blanked ? missingreading : 0;
     }
     double x = 0.0;
     if (!plainnumber(text, length, &x) || number != length) {
@@ -189,7 +195,7 @@ int32_t convertfield(linestate& s, const char* text, size_t length, size_t numbe
     if (s.blanked) {
         return 0;
     }
-    double v = x * s.scale - 0.5;
+    double v = s.nearest ? std::round(x * s.scale) : x * s.scale - 0.5;
     if (!(v > -readinglimit)) { // also catches nan
         v = v != v ? 0.0 : -readinglimit;
     } else if (v > readinglimit) {
@@ -243,7 +249,7 @@ bool addrow(newtable& t, const char* label, const std::array<int32_t, slotsperda
     float* row = t.values + t.rows * slotsperday;
     for (int32_t slot = 0; slot < slotsperday; ++slot) {
         const int32_t v = values[slot];
-        row[slot] = static_cast<float>(v);
+        row[slot] = v == missingreading ? -0.0f : static_cast<float>(v);
         if (v > 0 && v > t.slotmax[slot]) {
             t.slotmax[slot] = v;
             if (v > t.overallmax) {

@@ -12,6 +12,7 @@ logsettingsrecord logsettings = {
     .meterline = 0,
     .graphstep = graphstepdefault,
     .imagespan = imagespandefault,
+    .readings = readingstruncated,
 };
 
 logsettingsrecord householdlogsettings() {
@@ -23,6 +24,7 @@ logsettingsrecord householdlogsettings() {
     settings.metermaxperday = 16.0f;
     settings.graphstep = graphstepdefault;
     settings.imagespan = imagespandefault;
+    settings.readings = readingstruncated;
     return settings;
 }
 

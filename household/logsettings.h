@@ -14,6 +14,11 @@ constexpr int32_t meterbuiltin = 0; // the original household's table (household
 constexpr int32_t meternone = 1;    // none known: every day shows as outside the table
 constexpr int32_t meterfile = 2;    // a date,reading CSV named in the settings
 
+// How a field becomes tenths of a watt-hour: the original household's log is read truncated
+// after taking 0.5 off; logs written with "readings = nearest" are rounded to the nearest.
+constexpr int32_t readingstruncated = 0;
+constexpr int32_t readingsnearest = 1;
+
 struct dayrange {
     int32_t first;
     int32_t last; // inclusive
@@ -29,6 +34,7 @@ struct logsettingsrecord {
     int32_t meterline; // the settings line that names the meter file, for messages
     int32_t graphstep; // W between grid lines; graphstepauto (household/scales.h)
     double imagespan;  // W of the image's ramp; imagespanauto, imagespandefault
+    int32_t readings;  // readingstruncated, readingsnearest
 };
 
 extern logsettingsrecord logsettings;

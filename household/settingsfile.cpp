@@ -28,8 +28,10 @@ constexpr int32_t keymeter = 2;
 constexpr int32_t keymetermax = 3;
 constexpr int32_t keygraphstep = 4;
 constexpr int32_t keyimagespan = 5;
-constexpr std::array<const char*, 6> keynames = {
-    "quarter-scale-days", "blanked-days", "meter", "meter-max-per-day", "graph-step", "image-span"};
+constexpr int32_t keyreadings = 6;
+constexpr std::array<const char*, 7> keynames = {
+    "quarter-scale-days", "blanked-days", "meter",   "meter-max-per-day",
+    "graph-step",         "image-span",   "readings"};
 
 // inih reads lines through readline below, which counts them, so that a problem the handler
 // finds is named with its line; readline itself refuses what inih would misread or accept
@@ -237,8 +239,16 @@ int handlekey(void* user, const char*, const char* name, const char* text) {
     if (key == keygraphstep) {
         return parsegraphstep(parse, keyname, value);
     }
-    static_assert(keyimagespan == keynames.size() - 1, "the last key is left");
-    return parseimagespan(parse, keyname, value);
+    if (key == keyimagespan) {
+        return parseimagespan(parse, keyname, value);
+    }
+    static_assert(keyreadings == keynames.size() - 1, "the last key is left");
+    if (value == "nearest" || value == "truncated") {
+        parse->settings->readings = value == "nearest" ? readingsnearest : readingstruncated;
+        return 1;
+    }
+    return fail(parse, "%s: \"%.*s\" is not nearest or truncated", keyname, shown(value),
+                value.data());
 }
 
 char* readline(char* line, int room, void* stream) {

@@ -18,18 +18,13 @@ int32_t samplecount(const int16_t* data) {
     return clipofsamples(const_cast<int16_t*>(data))->length;
 }
 
-} // namespace
-
-void mixchannel(const int16_t* data, int32_t pos, int32_t step, int32_t gain, int32_t gaininc,
-                int32_t* out, int32_t frames, const int16_t* table) {
-    if (frames <= 0) {
-        return;
-    }
-    const int64_t end = static_cast<int64_t>(samplecount(data)) * 1024;
-    // Positions are worked out in 64 bits, so that no step or frame count can wrap them.
-    const int64_t last = pos + static_cast<int64_t>(step) * (frames - 1);
-    if (last < 0 || pos >= end) {
-        return;
+// Drops the frames whose positions lie before the sound's start (pos < 0), moving pos, gain
+// and out to the first frame that remains: false when no frame reaches the start. Positions
+// are worked out in 64 bits, so that no step or frame count can wrap them.
+bool skipbeforestart(int32_t& pos, int32_t step, int32_t& gain, int32_t gaininc, int32_t*& out,
+                     int32_t& frames) {
+    if (pos + static_cast<int64_t>(step) * (frames - 1) < 0) {
+        return false;
     }
     if (pos < 0) {
         // step > 0 here: a step of 0 or less with pos < 0 never reaches 0.
@@ -38,6 +33,20 @@ void mixchannel(const int16_t* data, int32_t pos, int32_t step, int32_t gain, in
         gain = wrapadd(gain, wrapmul(static_cast<int32_t>(skip), gaininc));
         out += 2 * skip;
         frames -= static_cast<int32_t>(skip);
+    }
+    return true;
+}
+
+} // namespace
+
+void mixchannel(const int16_t* data, int32_t pos, int32_t step, int32_t gain, int32_t gaininc,
+                int32_t* out, int32_t frames, const int16_t* table) {
+    if (frames <= 0) {
+        return;
+    }
+    const int64_t end = static_cast<int64_t>(samplecount(data)) * 1024;
+    if (pos >= end || !skipbeforestart(pos, step, gain, gaininc, out, frames)) {
+        return;
     }
     if ((pos + static_cast<int64_t>(step) * (frames - 1)) >= end) {
         frames = static_cast<int32_t>((end + step - pos - 1) / step);
@@ -61,15 +70,8 @@ void mixchannelloop(int16_t* data, int32_t pos, int32_t step, int32_t gain, int3
     }
     const int64_t end = static_cast<int64_t>(length) * 1024;
     const int64_t looplength = static_cast<int64_t>(length - loopstart) * 1024;
-    if (pos + static_cast<int64_t>(step) * (frames - 1) < 0) {
+    if (!skipbeforestart(pos, step, gain, gaininc, out, frames)) {
         return;
-    }
-    if (pos < 0) {
-        const int64_t skip = (step - static_cast<int64_t>(pos) - 1) / step;
-        pos = static_cast<int32_t>(pos + skip * step);
-        gain = wrapadd(gain, wrapmul(static_cast<int32_t>(skip), gaininc));
-        out += 2 * skip;
-        frames -= static_cast<int32_t>(skip);
     }
     // Interpolation across the end reads the loop's first samples. Copied one by one, so a loop
     // shorter than 4 samples repeats itself into the guard.

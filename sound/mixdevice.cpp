@@ -2,13 +2,14 @@
 #include "sound/mixdevice.h"
 
 #include "base/failure.h"
+#include "sound/loopbuffer.h"
 #include "sound/mixer.h"
 #include "sound/soundcache.h"
 #include "sound/soundguard.h"
 #include "sound/soundtables.h"
 #include "sound/streams.h"
 
-#include <cstring>
+#include <cstddef>
 
 dsdevice* sounddevice = nullptr;
 dsbuffer* primarybuffer = nullptr;
@@ -72,45 +73,16 @@ int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t 
     mixrate = rate;
     mixinvrate = rate > 0 ? static_cast<float>(1.0 / rate) : 0.0f;
 
-    const uint16_t blockalign = static_cast<uint16_t>(channels * bytespersample);
-    const dswaveformat format{
-        .formattag = DSFORMAT_PCM,
-        .channels = static_cast<uint16_t>(channels),
-        .samplespersec = static_cast<uint32_t>(rate),
-        .blockalign = blockalign,
-        .bytespersec = static_cast<uint32_t>(blockalign) * static_cast<uint32_t>(rate),
-        .bitspersample = static_cast<uint16_t>(8 * bytespersample),
-        .extrasize = 0,
-    };
-    const dsbufferdesc desc{DSBUFFERDESC_SIZE, mixbufferflags,
-                            static_cast<uint32_t>(MIXBUFFER_BYTES), 0, &format};
-    dsbuffer* created = nullptr;
-    if (dscreatebuffer(device, &desc, &created) != DS_OK) {
-        return -1;
-    }
-    mixbuffer = created;
-
-    void* span1 = nullptr;
-    void* span2 = nullptr;
-    uint32_t bytes1 = 0;
-    uint32_t bytes2 = 0;
-    if (dslock(mixbuffer, 0, MIXBUFFER_BYTES, &span1, &bytes1, &span2, &bytes2, 0) == DS_OK) {
-        const int silence = (mixbytes - 2) & 0x80;
-        if (span1 != nullptr) {
-            std::memset(span1, silence, bytes1);
-        }
-        if (span2 != nullptr) {
-            std::memset(span2, silence, bytes2);
-        }
-        dsunlock(mixbuffer, span1, bytes1, span2, bytes2);
-    }
-    // The ring is silent and plays from 0: nothing is queued from an earlier buffer, and the
-    // accumulator that shadows the ring holds silence too.
+    // The accumulator that shadows the ring holds silence as the ring will, and nothing is
+    // queued from an earlier buffer: the state is ready before the new ring plays.
     mixaccum.fill(0);
     mixcursor = 0;
     initinterptables();
-    dssetcurrentposition(mixbuffer, 0);
-    dsplay(mixbuffer, 0, 0, DSBPLAY_LOOPING);
+    mixbuffer = startsilentloop(device, rate, channels, bytespersample, mixbufferflags,
+                                static_cast<uint32_t>(MIXBUFFER_BYTES));
+    if (mixbuffer == nullptr) {
+        return -1;
+    }
     return 0;
 }
 

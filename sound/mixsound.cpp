@@ -1,11 +1,13 @@
 // The mixing pass: everything played since the previous pass is mixed anew from the voices,
 // so that the queued data always reaches from the play cursor around the whole ring.
+#include "sound/loopbuffer.h"
 #include "sound/mixdevice.h"
 #include "sound/mixer.h"
 #include "sound/mixkernels.h"
 #include "sound/placement.h"
 #include "sound/voicemotion.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::array<voice, MAXVOICES> voicetable{};
@@ -55,6 +57,14 @@ void mixvoice(int32_t index, const mixspan* spans, int32_t frames) {
         const int64_t base = v.time + static_cast<int64_t>(v.step) * frames;
         stepl = holdposition((base - ears.delayl - v.posl) / frames);
         stepr = holdposition((base - ears.delayr - v.posr) / frames);
+        // A source receding at the speed of sound or faster leaves an ear nothing new to hear:
+        // its position would stand or run backwards. The voice fades out over this pass, its
+        // ears held where they are, and ends.
+        if (stepl <= 0 || stepr <= 0) {
+            v.flags |= sndstopping;
+            stepl = std::max(stepl, 0);
+            stepr = std::max(stepr, 0);
+        }
     }
     if ((v.flags & sndstopping) != 0) {
         incl = wrapdiv(v.gainl, -frames);
@@ -132,13 +142,7 @@ void mixsound(int32_t minbytes) {
         return;
     }
     if (voicecount == 0 || !stereo16) {
-        const int silence = (mixbytes - 2) & 0x80;
-        if (span1 != nullptr) {
-            std::memset(span1, silence, bytes1);
-        }
-        if (span2 != nullptr) {
-            std::memset(span2, silence, bytes2);
-        }
+        silencespans(span1, bytes1, span2, bytes2, mixbytes);
     } else {
         const mixspan spans[2] = {
             {span1, static_cast<int32_t>(bytes1 >> mixshift), mixaccum.data() + start / 2},

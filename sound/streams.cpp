@@ -1,9 +1,10 @@
 // Streams: looping buffers of the application's own format, topped up by its fill routine.
 #include "sound/streams.h"
 
+#include "sound/loopbuffer.h"
 #include "sound/mixdevice.h"
 
-#include <cstring>
+#include <cstddef>
 
 std::array<soundstream, MAXSTREAMS> streamtable{};
 int32_t streamcount = 0;
@@ -17,39 +18,11 @@ int32_t addstream(streamfill fill, int32_t rate, int32_t channels, int32_t bytes
     stream.rate = rate;
     stream.channels = channels;
     stream.bytes = bytespersample;
-    const uint16_t blockalign = static_cast<uint16_t>(channels * bytespersample);
-    const dswaveformat format{
-        .formattag = DSFORMAT_PCM,
-        .channels = static_cast<uint16_t>(channels),
-        .samplespersec = static_cast<uint32_t>(rate),
-        .blockalign = blockalign,
-        .bytespersec = static_cast<uint32_t>(blockalign) * static_cast<uint32_t>(rate),
-        .bitspersample = static_cast<uint16_t>(8 * bytespersample),
-        .extrasize = 0,
-    };
-    const dsbufferdesc desc{DSBUFFERDESC_SIZE, STREAM_FLAGS, STREAM_BYTES, 0, &format};
-    dsbuffer* buffer = nullptr;
-    if (dscreatebuffer(sounddevice, &desc, &buffer) != DS_OK) {
-        stream.buffer = nullptr;
+    stream.buffer =
+        startsilentloop(sounddevice, rate, channels, bytespersample, STREAM_FLAGS, STREAM_BYTES);
+    if (stream.buffer == nullptr) {
         return -1;
     }
-    stream.buffer = buffer;
-    void* span1 = nullptr;
-    void* span2 = nullptr;
-    uint32_t bytes1 = 0;
-    uint32_t bytes2 = 0;
-    if (dslock(buffer, 0, STREAM_BYTES, &span1, &bytes1, &span2, &bytes2, 0) == DS_OK) {
-        const int silence = (bytespersample - 2) & 0x80;
-        if (span1 != nullptr) {
-            std::memset(span1, silence, bytes1);
-        }
-        if (span2 != nullptr) {
-            std::memset(span2, silence, bytes2);
-        }
-        dsunlock(buffer, span1, bytes1, span2, bytes2);
-    }
-    dssetcurrentposition(buffer, 0);
-    dsplay(buffer, 0, 0, DSBPLAY_LOOPING);
     stream.writepos = 0;
     stream.fill = fill;
     streamcount += 1;

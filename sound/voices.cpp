@@ -78,12 +78,13 @@ bool mixqueued(voice& v, const soundclip* clip) {
     return true;
 }
 
-void startlocked(const char* name, int32_t volume, float freq, const float* pos, uint32_t flags) {
+int32_t startlocked(const char* name, int32_t volume, float freq, const float* pos,
+                    uint32_t flags) {
     uint32_t status = 0;
     // The voice's start goes into the accumulator, which shadows only the 16-bit stereo ring.
     if (mixbuffer == nullptr || mixshift != 2 || mixbytes != 2 ||
         dsgetstatus(mixbuffer, &status) != DS_OK || (status & DSBSTATUS_LOOPING) == 0) {
-        return;
+        return SOUNDSTART_REFUSED;
     }
     soundclip* clip = nullptr;
     if ((flags & sndmemory) != 0) {
@@ -94,13 +95,13 @@ void startlocked(const char* name, int32_t volume, float freq, const float* pos,
         clip = loadwave(name);
     }
     if (clip == nullptr) {
-        return;
+        return SOUNDSTART_REFUSED;
     }
     voice v{};
     v.data = clipsamples(clip);
     v.step = soundstep(clip, freq);
     if (v.step == 0) {
-        return; // a voice that never advances would never end
+        return SOUNDSTART_REFUSED; // a voice that never advances would never end
     }
     volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
     int32_t h = volume * 32768 / 100;
@@ -133,7 +134,7 @@ void startlocked(const char* name, int32_t volume, float freq, const float* pos,
     }
     mixsound(8192);
     if (!mixqueued(v, clip)) {
-        return;
+        return SOUNDSTART_REFUSED;
     }
     const bool over = (v.flags & sndloop) == 0 && voiceover(v);
     if (!over && voicecount < MAXVOICES) {
@@ -141,16 +142,23 @@ void startlocked(const char* name, int32_t volume, float freq, const float* pos,
         voicecount += 1;
         clip->usecount += 1;
     }
+    return SOUNDSTART_MIXED;
 }
 
 } // namespace
 
-void startsound(const char* name, int32_t volume, float freq, const float* pos, uint32_t flags) {
+int32_t trystartsound(const char* name, int32_t volume, float freq, const float* pos,
+                      uint32_t flags) {
     if (takesoundlock() == 0) {
-        return;
+        return SOUNDSTART_BUSY;
     }
-    startlocked(name, volume, freq, pos, flags);
+    const int32_t result = startlocked(name, volume, freq, pos, flags);
     releasesoundlock();
+    return result;
+}
+
+void startsound(const char* name, int32_t volume, float freq, const float* pos, uint32_t flags) {
+    trystartsound(name, volume, freq, pos, flags);
 }
 
 void controlsound(const float* key, intptr_t code) {

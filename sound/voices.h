@@ -21,5 +21,12 @@ int32_t soundstep(const soundclip* clip, float freq);
 // Nothing happens when soundlock cannot be had within 20 ms, there is no playing mixing
 // buffer, or the sound is refused (by the reader, or a step of 0).
 void startsound(const char* name, int32_t volume, float freq, const float* pos, uint32_t flags);
+// What trystartsound did.
+constexpr int32_t SOUNDSTART_MIXED = 1;    // the start is in the ring (a voice unless already over)
+constexpr int32_t SOUNDSTART_BUSY = 0;     // soundlock's wait ran out; nothing was done
+constexpr int32_t SOUNDSTART_REFUSED = -1; // no playing mixing buffer, or the sound refused
+// startsound, telling what it did: a caller that must be heard tries again while BUSY.
+int32_t trystartsound(const char* name, int32_t volume, float freq, const float* pos,
+                      uint32_t flags);
 // Applies code to every voice with this key (key none: every voice), from the last to the first.
 void controlsound(const float* key, intptr_t code);

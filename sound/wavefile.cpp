@@ -125,7 +125,10 @@ soundclip* readsamples(wavesource& source, const waveformat& format, uint32_t si
     }
     const size_t bytes = sizeof(soundclip) + sizeof(int16_t) * SOUNDCLIP_GUARDS +
                          (eightbit ? 2 * static_cast<size_t>(size) : size);
-    soundclip* clip = static_cast<soundclip*>(std::malloc(bytes));
+    soundclip* clip = nullptr;
+    if (systakefault(SOUNDFAULT_READSAMPLES) == 0) {
+        clip = static_cast<soundclip*>(std::malloc(bytes));
+    }
     if (clip == nullptr) {
         return refuse(report, WAVE_NOMEMORY);
     }

@@ -1,5 +1,6 @@
 // Reading mono PCM RIFF WAVE sounds, from files and from images in memory, into sound clips.
 #pragma once
+#include "platform/kernel/sysfault.h"
 #include "sound/mixer.h"
 
 #include <cstddef>
@@ -36,6 +37,10 @@ constexpr int32_t WAVE_DATATOOLARGE = 15;     // the "data" chunk is larger than
 constexpr int32_t WAVE_TOOLONG = 16;          // SOUNDCLIP_MAXLENGTH samples or more (datasize)
 constexpr int32_t WAVE_NOMEMORY = 17;
 constexpr int32_t WAVE_READFAILED = 18; // reading the file failed
+
+// Fault point of the samples' allocation, in the range of the layers above the platform:
+// armed, a sound that gets as far as its allocation is refused with WAVE_NOMEMORY.
+constexpr int32_t SOUNDFAULT_READSAMPLES = SYSFAULT_SHELLBASE + 17;
 
 // The extensible format tag, whose sub-format carries the real one.
 constexpr uint16_t WAVE_FORMATPCM = 1;

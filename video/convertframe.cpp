@@ -3,29 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "video/bytestore.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 
 namespace {
-
-uint32_t load32(const uint8_t* at) {
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
-void store16(uint8_t* at, uint32_t v) {
-    const uint16_t half = static_cast<uint16_t>(v);
-    std::memcpy(at, &half, 2);
-}
-
-void store32(uint8_t* at, uint32_t v) {
-    std::memcpy(at, &v, 4);
-}
-
-void store64(uint8_t* at, uint64_t v) {
-    std::memcpy(at, &v, 8);
-}
 
 void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* destination, int32_t desttype) {
     const uint32_t* lut = palettelut.data();

@@ -2,6 +2,7 @@
 // Built on x86-64 only. Every row routine comes in two store kinds: ordinary stores, which leave
 // the frame in the cache for the present to read back, and non-temporal stores with the source
 // prefetched ahead, for blocks above convertstreambytes (the display set-up's measurement).
+#include "video/bytestore.h"
 #include "video/video.h"
 #include "video/videointernal.h"
 
@@ -16,25 +17,6 @@ namespace {
 
 // Bytes of source fetched ahead of the pixels being converted (non-temporal kind only).
 constexpr ptrdiff_t PREFETCHAHEAD = 512;
-
-uint32_t load32(const uint8_t* at) {
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
-void put16(uint8_t* at, uint32_t v) {
-    const uint16_t half = static_cast<uint16_t>(v);
-    std::memcpy(at, &half, 2);
-}
-
-void put32(uint8_t* at, uint32_t v) {
-    std::memcpy(at, &v, 4);
-}
-
-void put64(uint8_t* at, uint64_t v) {
-    std::memcpy(at, &v, 8);
-}
 
 template <int32_t STREAM> void prefetch(const uint8_t* at) {
     if constexpr (STREAM != 0) {
@@ -148,8 +130,8 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
             const uint64_t p1 = lut[i >> 8 & 0xFF] & 0x00FFFFFFu;
             const uint64_t p2 = lut[i >> 16 & 0xFF] & 0x00FFFFFFu;
             const uint64_t p3 = lut[i >> 24] & 0x00FFFFFFu;
-            put64(d + 3 * x, p0 | p1 << 24 | p2 << 48);
-            put32(d + 3 * x + 8, static_cast<uint32_t>(p2 >> 16 | p3 << 8));
+            store64(d + 3 * x, p0 | p1 << 24 | p2 << 48);
+            store32(d + 3 * x + 8, static_cast<uint32_t>(p2 >> 16 | p3 << 8));
         }
         for (; x < width; ++x) {
             const uint32_t v = lut[source[x]];
@@ -161,7 +143,7 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
     }
     if (desttype == 32) {
         for (; x < width && !ready<STREAM>(d + 4 * x); ++x) {
-            put32(d + 4 * x, lut[source[x]]);
+            store32(d + 4 * x, lut[source[x]]);
         }
         for (; paired != 0 && x + 8 <= width; x += 8) {
             uint64_t i = 0;
@@ -173,12 +155,12 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
             store128<STREAM>(d + 4 * x, lookup4(lut, load32(source + x)));
         }
         for (; x < width; ++x) {
-            put32(d + 4 * x, lut[source[x]]);
+            store32(d + 4 * x, lut[source[x]]);
         }
         return;
     }
     for (; x < width && !ready<STREAM>(d + 2 * x); ++x) {
-        put16(d + 2 * x, lut[source[x]]);
+        store16(d + 2 * x, lut[source[x]]);
     }
     for (; paired != 0 && x + 8 <= width; x += 8) {
         uint64_t i = 0;
@@ -190,7 +172,7 @@ void rowfrompalette(const uint8_t* source, int32_t width, uint8_t* d, int32_t de
                                           lookup4(lut, load32(source + x + 4))));
     }
     for (; x < width; ++x) {
-        put16(d + 2 * x, lut[source[x]]);
+        store16(d + 2 * x, lut[source[x]]);
     }
 }
 
@@ -252,7 +234,7 @@ template <int32_t STREAM>
 void rowto16(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype) {
     int32_t x = 0;
     for (; x < width && !ready<STREAM>(d + 2 * x); ++x) {
-        put16(d + 2 * x, pixel16(load32(source + 4 * x), desttype));
+        store16(d + 2 * x, pixel16(load32(source + 4 * x), desttype));
     }
     for (; x + 16 <= width; x += 16) {
         const uint8_t* s = source + 4 * x;
@@ -270,7 +252,7 @@ void rowto16(const uint8_t* source, int32_t width, uint8_t* d, int32_t desttype)
                          narrow16(pack16(load128(s), desttype), pack16(load128(s + 16), desttype)));
     }
     for (; x < width; ++x) {
-        put16(d + 2 * x, pixel16(load32(source + 4 * x), desttype));
+        store16(d + 2 * x, pixel16(load32(source + 4 * x), desttype));
     }
 }
 
@@ -290,9 +272,9 @@ void group24(const uint8_t* s, uint8_t* d) {
     const uint32_t p1 = load32(s + 4) & 0x00FFFFFFu;
     const uint32_t p2 = load32(s + 8) & 0x00FFFFFFu;
     const uint32_t p3 = load32(s + 12) & 0x00FFFFFFu;
-    put32(d, p0 | p1 << 24);
-    put32(d + 4, p1 >> 8 | p2 << 16);
-    put32(d + 8, p2 >> 16 | p3 << 8);
+    store32(d, p0 | p1 << 24);
+    store32(d + 4, p1 >> 8 | p2 << 16);
+    store32(d + 8, p2 >> 16 | p3 << 8);
 }
 
 // Groups of four pixels: single groups up to a store boundary, then sixteen pixels as three

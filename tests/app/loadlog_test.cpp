@@ -132,7 +132,7 @@ TEST_F(LoadLog, SettingsChangeTheScaleAndTheBlankedDays) {
 TEST_F(LoadLog, MeterFileGivesTheConsumption) {
     const std::string folder = freshfolder("meter");
     std::vector<std::string> days = januarydays;
-    days.push_back("2024-01-08");
+    days.insert(days.end(), {"2024-01-08", "2024-01-09", "2024-01-10"});
     writefile(folder + "/quodata.txt", logof(days));
     writefile(folder + "/quorvex.ini", "meter = readings.csv\n");
     // Large readings: a float table would be off in the third decimal of the difference.
@@ -147,7 +147,8 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
                                         "1999-05-05,17\r\n"
                                         "2024-01-07,98790\r\n"
                                         "2024-01-08,98789.9\r\n"
-                                        "2024-01-09,98800\r\n");
+                                        "2024-01-09,98800\r\n"
+                                        "2024-01-10,98800\r\n");
     ASSERT_EQ(openlog(folder.c_str()), 0);
     struct dayshown {
         int32_t day;
@@ -159,6 +160,7 @@ TEST_F(LoadLog, MeterFileGivesTheConsumption) {
         {3, "?.????"},  {4, "0.5000"}, {5, "?.????"}, // "?" on 2024-01-06
         {6, "?.????"},                                // after the "?"
         {7, "?.????"},                                // 2024-01-08 reads less than the day before
+        {9, "0.0000"}, // 2024-01-10 reads as the day before: nothing used
     };
     for (const dayshown& c : cases) {
         EXPECT_EQ(homesum(c.day), c.text) << "day " << c.day;
@@ -236,6 +238,8 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
         {"image-span = -5\n", nullptr, "quorvex.ini",
          "line 1: image-span: \"-5\" is not auto or a number of watts above 0"},
         {"image-span = Auto\n", nullptr, "quorvex.ini", "line 1: image-span: \"Auto\""},
+        {"readings = rounded\n", nullptr, "quorvex.ini",
+         "line 1: readings: \"rounded\" is not nearest or truncated"},
         {"image-span = auto\nimage-span = 900\n", nullptr, "quorvex.ini",
          "line 2: image-span is given more than once"},
         {longline.c_str(), nullptr, "quorvex.ini", "line 1: the line is longer than"},

@@ -253,15 +253,21 @@ std::vector<std::string> viewerenvironment(int32_t bits) {
             "QUORVEX_DESKTOP_BITS=" + std::to_string(bits)};
 }
 
+// Starts the viewer with arguments and environment in a fresh folder holding the fixture.
+void startonfixture(viewerrun& run, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    run.child = startprogram(viewerpath, arguments, run.folder, environment);
+    ASSERT_GT(run.child, 0);
+}
+
 // The whole key walk on a desktop of bits bits, then Escape.
 void walkthekeys(int32_t bits) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(bits));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(bits)));
     std::string window = findwindow(TITLE, run.child);
     int32_t status = -1;
     ASSERT_FALSE(window.empty()) << "no window titled " << TITLE << "; the viewer "
@@ -365,11 +371,7 @@ TEST(ViewerOnScreen, WithoutDataFileTheBoxIsShownAndOkEndsWith255) {
 TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {}, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(32)));
     ASSERT_FALSE(findwindow(TITLE, run.child).empty()) << "no window titled " << TITLE;
     ASSERT_EQ(kill(run.child, SIGTERM), 0);
     int32_t status = -1;
@@ -378,15 +380,33 @@ TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
+// Another program destroying the window (as a window manager's kill does) ends the viewer as
+// a close does: status 0, and one line on stderr that says so.
+TEST(ViewerOnScreen, WindowDestroyedFromOutsideEndsLikeAClose) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(32)));
+    const std::string window = findwindow(TITLE, run.child);
+    ASSERT_FALSE(window.empty()) << "no window titled " << TITLE;
+    ASSERT_EQ(std::system(("xdotool windowclose " + window).c_str()), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without window";
+    run.child = -1;
+    // What the viewer said before (the fixture's lines it read differently), then the line.
+    const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+    EXPECT_EQ(status, 0) << said;
+    const std::string line =
+        "window: \"" + std::string(TITLE) + "\" was destroyed by another program; closing\n";
+    ASSERT_GE(said.size(), line.size()) << said;
+    EXPECT_EQ(said.substr(said.size() - line.size()), line) << said;
+    EXPECT_EQ(said.find("window:"), said.size() - line.size()) << said;
+}
+
 TEST(ViewerOnScreen, DisplayWithoutAServerEndsAtOnceWithOne) {
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
     std::vector<std::string> environment = viewerenvironment(32);
     environment.emplace_back("DISPLAY=:4321");
-    run.child = startprogram(viewerpath, {}, run.folder, environment);
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, environment));
     int32_t status = -1;
     ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running without display";
     run.child = -1;
@@ -444,11 +464,7 @@ void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32
                 int32_t zoom, const std::vector<keystep>& steps, const std::string& name) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, arguments, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, arguments, viewerenvironment(32)));
     std::string window;
     for (size_t n = 0; n < steps.size(); ++n) {
         SCOPED_TRACE("step " + std::to_string(n) + " [" + steps[n].keys + "]");
@@ -492,11 +508,7 @@ TEST(ViewerZoomed, CompactShowsTheSnapshotsCornerAndAutoZoomFillsTheScreen) {
 TEST(ViewerZoomed, ResizedAtZoomTwoTheFrameIsTheClientHalved) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    run.folder = makefolder("quorvex-e2e-");
-    ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
-    run.child = startprogram(viewerpath, {"--zoom", "2"}, run.folder, viewerenvironment(32));
-    ASSERT_GT(run.child, 0);
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {"--zoom", "2"}, viewerenvironment(32)));
     e2epicture picture;
     ASSERT_EQ(snapshot(run.folder, {40, 47, 0}, &picture), 1) << "no snapshot";
     std::string window;

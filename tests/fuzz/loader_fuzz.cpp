@@ -1,8 +1,9 @@
 // Fuzz target of the data loader: every input is written to a file (in memory) and loaded twice:
 // with loaddatafile, the loader's own entry, under the original household's settings, and with
 // loaddatablocks in blocks of 1 to 64 bytes (so that lines and fields are cut across blocks) under
-// settings that bring the full scale and a blanked range within reach of short inputs. Each load
-// must give the very table of the plain reader below (the loader as it was before it read in
+// settings that bring the full scale, a blanked range and fields rounded to the nearest within
+// reach of short inputs. Each load must give the very table of the plain reader below (the
+// loader as it was before it read in
 // blocks: a count of carriage returns, then getc for every byte): the same result, day count,
 // labels, readings bit for bit and maxima. A loaded table must also hold what the file says: one
 // day per carriage return, every label terminated inside its slot, every reading a whole number
@@ -52,15 +53,18 @@ fieldend readfield(FILE* file, char* buffer, size_t size, bool commaends) {
     }
 }
 
+constexpr int32_t missing = INT32_MIN; // a field "?" alone: stored as -0
+
 int32_t convertfield(const char* field, int32_t day) {
     if (field[0] == '?') {
-        return 0;
+        return field[1] == 0 && dayblanked(day) == 0 ? missing : 0;
     }
     if (dayblanked(day)) {
         return 0;
     }
     const double scale = day < logsettings.quarterscaledays ? 2500.0 : 10000.0;
-    double v = std::atof(field) * scale - 0.5;
+    double v = logsettings.readings == readingsnearest ? std::round(std::atof(field) * scale)
+                                                       : std::atof(field) * scale - 0.5;
     if (!(v > -readinglimit)) {
         v = v != v ? 0.0 : -readinglimit;
     } else if (v > readinglimit) {
@@ -70,7 +74,8 @@ int32_t convertfield(const char* field, int32_t day) {
 }
 
 void storereading(int32_t day, int32_t slot, int32_t v) {
-    readings[static_cast<int64_t>(day) * slotsperday + slot] = static_cast<float>(v);
+    readings[static_cast<int64_t>(day) * slotsperday + slot] =
+        v == missing ? -0.0f : static_cast<float>(v);
     if (v > 0 && v > slotmax[slot]) {
         slotmax[slot] = v;
         if (v > overallmax) {
@@ -241,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (settings == 1) {
             logsettings.quarterscaledays = 1;
             logsettings.blanked[0] = {2, 3};
+            logsettings.readings = readingsnearest;
         }
         const int32_t expected = plainreader::load(path);
         // Only a file without a carriage return is refused (inputs are far too short to hold

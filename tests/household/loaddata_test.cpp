@@ -9,6 +9,7 @@
 
 #include "household/daytable.h"
 #include "household/fileproblem.h"
+#include "household/logsettings.h"
 #include "tests/support/testfiles.h"
 
 namespace {
@@ -88,6 +89,48 @@ TEST(LoadData, ScalesByDayRangeAndConvertsFields) {
     }
     EXPECT_EQ(slotmax[0], 16777216); // the absurd field is held at the limit
     EXPECT_EQ(slotmax[1], 0);
+}
+
+// "readings = nearest" rounds each field to the nearest tenth of a watt-hour; without it the
+// original household's truncation after taking 0.5 off stays. Only a "?" field is missing.
+TEST(LoadData, ReadingsNearestRoundsAndOnlyAQuestionMarkIsMissing) {
+    struct probe {
+        const char* field;
+        float truncated;
+        float nearest;
+        bool missing;
+    };
+    const probe probes[] = {
+        {"0.25", 2499, 2500, false},
+        {"0.12346", 1234, 1235, false},
+        {"0.12344", 1233, 1234, false},
+        {"-0.25", -2500, -2500, false},
+        {"0.0001", 0, 1, false},
+        {"?", 0, 0, true},
+        {"0", 0, 0, false},
+        {"?0.5", 0, 0, false},
+        {"", 0, 0, false},
+    };
+    std::vector<std::string> fields;
+    for (const probe& p : probes) {
+        fields.push_back(p.field);
+    }
+    for (const int32_t readings : {readingstruncated, readingsnearest}) {
+        defaultlogsettings();
+        logsettings.quarterscaledays = 0;
+        logsettings.blankcount = 0;
+        logsettings.readings = readings;
+        ASSERT_GE(loadbytes("nearest", line("2024-05-01", fields)), 0);
+        for (size_t i = 0; i < std::size(probes); ++i) {
+            const probe& p = probes[i];
+            const int32_t slot = static_cast<int32_t>(i);
+            EXPECT_EQ(reading(0, slot), readings == readingsnearest ? p.nearest : p.truncated)
+                << p.field;
+            EXPECT_EQ(readingmissing(0, slot), p.missing) << p.field;
+        }
+        EXPECT_FALSE(readingmissing(0, 95));
+    }
+    defaultlogsettings();
 }
 
 TEST(LoadData, NegativeAndMissingReadingsLeaveTheMaximaAlone) {

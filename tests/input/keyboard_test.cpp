@@ -1,6 +1,6 @@
 // The keyboard poll: keyheld and keyhit from the buffered records, lost input, lost records
 // and failed reads.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(KeyboardPoll, LostInputWhileAnotherWindowIsInFrontStaysUnacquired) {
     ASSERT_EQ(keyheld[30], 1);
     scriptfocus(window, 0);
     scriptfocus(other, 1);
-    pumpall();
+    pumpmessages();
     ASSERT_EQ(getforegroundwindow(), other);
     ditestkey(31, 1, 20); // typed into the other window
 

@@ -1,6 +1,6 @@
 // The mouse against the window: releasemouse with its one-shot callback, and outsidewindow
 // with and without the window's clip list.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 #include "shell/windowproc.h"
 
 #include <cstring>
@@ -77,7 +77,7 @@ TEST_F(MouseReturn, FirstMoveOverTheWindowTakesTheMouseBackAndCallsOnce) {
     releasemouse(recordcallback, 30, 40);
     mousebuttons = 3;
     scriptmousemove(window, 12, 34, 1, 1);
-    pumpall();
+    pumpmessages();
     EXPECT_EQ(callbacks.calls, 1);
     EXPECT_EQ(callbacks.x, 12);
     EXPECT_EQ(callbacks.y, 34);
@@ -87,14 +87,14 @@ TEST_F(MouseReturn, FirstMoveOverTheWindowTakesTheMouseBackAndCallsOnce) {
     EXPECT_EQ(headlessrelativemouse(), 1);
 
     scriptmousemove(window, 50, 60, 1, 1);
-    pumpall();
+    pumpmessages();
     EXPECT_EQ(callbacks.calls, 1);
 }
 
 TEST_F(MouseReturn, WithoutACallbackTheMouseStaysWithTheDesktop) {
     releasemouse(nullptr, 0, 0);
     scriptmousemove(window, 12, 34, 1, 1);
-    pumpall();
+    pumpmessages();
     EXPECT_EQ(mouseacquire, 0);
     EXPECT_EQ(headlessrelativemouse(), 0);
     // Until the flags ask for it again.

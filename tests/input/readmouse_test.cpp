@@ -1,6 +1,6 @@
 // The mouse poll: report groups and the interval estimate, buttons, the spreading of motion
 // over frames, lost records and lost input.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,6 @@
 // Bringing up and closing the input object and devices: each set-up failure gives its text
 // under "ERROR" and leaves nothing behind; the acquire flags decide what is acquired.
-#include "inputfixture.h"
+#include "inputlayerfixture.h"
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,6 @@
 // Lost records and lost input: DI_BUFFEROVERFLOW and DIERR_INPUTLOST, from real event
 // traffic and from the test controls.
-#include "inputfixture.h"
+#include "didevicefixture.h"
 
 TEST_F(InputTest, OverflowKeepsTheNewestRecords) {
     ASSERT_EQ(diacquire(keyboard), DI_OK);

@@ -1,6 +1,6 @@
 // What the devices deliver: key and mouse records in order, with their codes, data, time
 // stamps and sequence numbers, and reads that take them out in parts.
-#include "inputfixture.h"
+#include "didevicefixture.h"
 
 #include "platform/core/platformhooks.h"
 
@@ -207,12 +207,12 @@ TEST_F(InputTest, MachineEventsReachTheDevicesThroughTheCore) {
     ASSERT_EQ(scriptkey(window, 0x48, 1, 1, 0), 0); // cursor up
     ASSERT_EQ(scriptkey(window, 0x48, 1, 1, 0), 0); // held: automatic repeat
     ASSERT_EQ(scriptmousemove(window, 10, 10, 6, -2), 0);
-    pump();
+    pumpmessages();
     setheadlesstime(5016);
     ASSERT_EQ(scriptkey(window, 0x48, 1, 0, 0), 0);
     ASSERT_EQ(scriptmousewheel(window, 1), 0);
     ASSERT_EQ(scriptmousebutton(window, 1, 1), 0);
-    pump();
+    pumpmessages();
 
     readresult k = readdevice(keyboard);
     ASSERT_EQ(k.result, DI_OK);

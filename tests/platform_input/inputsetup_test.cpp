@@ -1,6 +1,6 @@
 // Creating the object and devices, their settings, acquisition preconditions and injected
 // failures of the create and set operations.
-#include "inputfixture.h"
+#include "didevicefixture.h"
 
 #include <cstddef>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "soundtestsupport.h"
 
 #include <algorithm>
-#include <random>
+#include <cstdlib>
 
 namespace {
 
@@ -12,16 +12,6 @@ using MixSound = soundfixture;
 
 const char* imagename(const std::vector<uint8_t>& image) {
     return reinterpret_cast<const char*>(image.data());
-}
-
-std::vector<int16_t> noise(uint32_t seed, size_t count) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int32_t> value(-20000, 20000);
-    std::vector<int16_t> samples(count);
-    for (int16_t& sample : samples) {
-        sample = static_cast<int16_t>(value(random));
-    }
-    return samples;
 }
 
 // Plays frames output frames in steps of at most chunk, mixing with minbytes after each step,
@@ -76,7 +66,7 @@ TEST_F(MixSound, MixesOnlyFromTheThresholdOn) {
 }
 
 TEST_F(MixSound, VoiceIsPlayedAsTheArithmeticSays) {
-    const std::vector<int16_t> samples = noise(1, 30000);
+    const std::vector<int16_t> samples = noisesamples(1, 30000, 20000);
     const std::vector<uint8_t> image = simplewave(samples);
     // A fresh ring counts as filled: the voice is mixed into all of it and heard from the first
     // frame played.
@@ -164,6 +154,62 @@ TEST_F(MixSound, StoppingVoiceFadesOverOnePassAndEnds) {
         ASSERT_LE(values[i], values[i - 2]) << "sample " << i;
     }
     EXPECT_LT(values[values.size() - 2], 100);
+}
+
+// A placed source moving away at the speed of sound (4096 units a second) or faster leaves its
+// ears nothing new to hear: the voice fades out over the first pass that finds it so and ends,
+// with or without a loop. Slower, it plays on.
+TEST_F(MixSound, VoiceRecedingAtTheSpeedOfSoundFadesAndEnds) {
+    const std::vector<uint8_t> image =
+        waveimage({fmtchunk(20, 1, 1, 44100, 16, 0),
+                   wavechunk("data", pcm16bytes(std::vector<int16_t>(20000, 20000)))});
+    const struct {
+        float unitspersecond;
+        uint32_t flags;
+        bool ends;
+    } cases[] = {
+        {2048.0f, sndloop, false},
+        {4500.0f, sndloop, true},
+        {4500.0f, 0, true},
+        {100000.0f, sndloop, true},
+    };
+    constexpr int32_t passframes = 1024;
+    for (const auto& c : cases) {
+        float where[3] = {10.0f, 0.0f, 64.0f};
+        startsound(imagename(image), 100, 1.0f, where, sndmemory | sndfollow | c.flags);
+        ASSERT_EQ(voicecount, 1);
+        soundclip* clip = clipofsamples(voicetable[0].data);
+        stepoutput(passframes);
+        mixsound(256);
+        ASSERT_EQ(voicecount, 1) << "standing still";
+        // The source recedes from here on; the pass after the first move is the last.
+        uint32_t from = 0;
+        for (int32_t pass = 0; pass < 8 && voicecount > 0; ++pass) {
+            where[2] += c.unitspersecond * passframes / 44100.0f;
+            from = ringplay();
+            stepoutput(passframes);
+            mixsound(256);
+        }
+        EXPECT_EQ(voicecount, c.ends ? 0 : 1) << c.unitspersecond;
+        if (!c.ends) {
+            controlsound(where, SOUND_STOP);
+            stepoutput(passframes);
+            mixsound(256);
+            ASSERT_EQ(voicecount, 0);
+            continue;
+        }
+        EXPECT_EQ(clip->usecount, 0) << c.unitspersecond;
+        // What the last pass mixed falls steadily to silence.
+        const std::vector<uint8_t> ring = readring(from, 4 * passframes);
+        std::vector<int16_t> values(2 * passframes);
+        std::memcpy(values.data(), ring.data(), ring.size());
+        EXPECT_GT(values[0], 1000) << c.unitspersecond;
+        for (size_t i = 2; i < values.size(); ++i) {
+            ASSERT_LE(std::abs(values[i]), std::abs(values[i - 2]))
+                << "sample " << i << " at " << c.unitspersecond;
+        }
+        EXPECT_LT(std::abs(values[values.size() - 2]), 100) << c.unitspersecond;
+    }
 }
 
 TEST_F(MixSound, LongestSoundAtEveryStepEndsOnTimeWithoutWrapping) {

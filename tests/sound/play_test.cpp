@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,16 +49,6 @@ playrun runplay(const std::string& arguments) {
     }
     std::remove(diskfile.c_str());
     return run;
-}
-
-std::vector<int16_t> noise(size_t count) {
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int32_t> value(-25000, 25000);
-    std::vector<int16_t> samples(count);
-    for (int16_t& sample : samples) {
-        sample = static_cast<int16_t>(value(random));
-    }
-    return samples;
 }
 
 struct earvalues {
@@ -135,7 +124,7 @@ std::string checkplayed(const std::vector<int16_t>& played, const earvalues& ear
 
 TEST(Play, OutputIsTheMixersArithmetic) {
     initinterptables();
-    const std::vector<int16_t> samples = noise(12000);
+    const std::vector<int16_t> samples = noisesamples(42, 12000, 25000);
     const std::string path = writetempfile("noise.wav", simplewave(samples));
     clipholder clip = makeclip(samples);
     const int32_t full = 32767 << 16;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,16 @@ void soundfixture::TearDown() {
     sysclosemutex(soundlock);
     soundlock = nullptr;
     mastervolume = 100;
+}
+
+std::vector<int16_t> noisesamples(uint32_t seed, size_t count, int32_t level) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> value(-level, level);
+    std::vector<int16_t> samples(count);
+    for (int16_t& sample : samples) {
+        sample = static_cast<int16_t>(value(random));
+    }
+    return samples;
 }
 
 clipholder makeclip(const std::vector<int16_t>& samples, int32_t loopstart, int32_t rate) {

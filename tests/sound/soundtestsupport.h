@@ -43,6 +43,8 @@ using clipholder = std::unique_ptr<soundclip, clipdeleter>;
 clipholder makeclip(const std::vector<int16_t>& samples, int32_t loopstart = SOUNDCLIP_NOLOOP,
                     int32_t rate = 44100);
 
+// count samples drawn evenly from -level to level, the same for the same seed.
+std::vector<int16_t> noisesamples(uint32_t seed, size_t count, int32_t level);
 // Sample m of a clip played on through its loop (without a loop: 0 past the end).
 int32_t unrolledsample(const soundclip* clip, int64_t m);
 // What the mixer adds for a clip at position p (0 or more) with gain g: the 4-tap dot product

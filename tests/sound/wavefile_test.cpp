@@ -278,3 +278,29 @@ TEST(WaveFile, MemoryImageEndsWhereItsRiffSizeSays) {
     bytes[4] = static_cast<uint8_t>(bytes[4] - 2);
     EXPECT_EQ(readwaveimage(bytes.data(), waveimagesize(bytes.data()), nullptr), nullptr);
 }
+
+// A 16-bit data chunk that claims several MiB, while the file holds more than half of them
+// (so more bytes than its sample count): refused by its size before the claimed size is
+// allocated. The armed allocation shows whether the reader got that far.
+TEST(WaveFile, DataLargerThanTheFileIsRefusedBeforeItsAllocation) {
+    constexpr uint32_t claimed = 3u << 20; // 1.5 Mi samples: within the length limit
+    constexpr uint32_t held = 2u << 20;
+    const std::vector<uint8_t> fmt = fmtchunk(16, 1, 1, 44100, 16);
+    const std::vector<uint8_t> large =
+        waveimage({fmt, wavechunksized("data", claimed, std::vector<uint8_t>(held, 7))});
+    const std::vector<uint8_t> small = waveimage({fmt, wavechunk("data", {1, 2})});
+    sysresetfaults();
+    ASSERT_EQ(sysarmfault(SOUNDFAULT_READSAMPLES, 1, 0, -1), 0);
+    readresult refused = readboth(large);
+    EXPECT_EQ(refused.imagereport.reason, WAVE_DATATOOLARGE);
+    EXPECT_EQ(refused.filereport.reason, WAVE_DATATOOLARGE);
+    EXPECT_EQ(refused.filereport.datasize, claimed);
+    EXPECT_EQ(sysfaultstaken(SOUNDFAULT_READSAMPLES), 0);
+    // The point does sit on the allocation: a sound that fits reaches it.
+    readresult fits = readboth(small);
+    EXPECT_EQ(fits.filereport.reason, WAVE_NOMEMORY);
+    EXPECT_EQ(sysfaultstaken(SOUNDFAULT_READSAMPLES), 2);
+    sysresetfaults();
+    readresult accepted = readboth(small);
+    EXPECT_NE(accepted.file.get(), nullptr);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "household/daytable.h"
 #include "household/logsettings.h"
@@ -38,27 +39,38 @@ TEST(GraphScale, AutoTakesTheSmallestStepOfTheSeriesThatHoldsThePeak) {
     struct row {
         int32_t maxunits, step;
     };
-    // 13 lines of S watts hold a peak of m units when 13 S >= 0.4 m.
-    const row rows[] = {{0, 10},      {325, 10},    {326, 20},     {650, 20},
-                        {651, 25},    {2600, 80},   {2601, 100},   {15000, 500},
-                        {16251, 800}, {26000, 800}, {26001, 1000}, {16777216, 800000}};
+    // 13 lines of S watts hold a peak of m units when 13 S >= 0.4 m, that is 65 S >= 2 m: each
+    // mantissa of the series at the last peak it holds and at the first it does not.
+    const row rows[] = {{0, 10},       {325, 10},      {326, 20},      {650, 20},
+                        {651, 25},     {812, 25},      {813, 40},      {1300, 40},
+                        {1301, 50},    {1625, 50},     {1626, 80},     {2600, 80},
+                        {2601, 100},   {15000, 500},   {16251, 800},   {26000, 800},
+                        {26001, 1000}, {65000, 2000},  {65001, 2500},  {81250, 2500},
+                        {81251, 4000}, {130000, 4000}, {130001, 5000}, {16777216, 800000}};
     for (const row& r : rows) {
         EXPECT_EQ(autographstep(r.maxunits), r.step) << r.maxunits;
     }
-    // Every step auto can take is 1, 2, 2.5, 4, 5 or 8 times a power of ten, and labels its
-    // lines with 14 different texts.
+    // Every step auto takes is 1, 2, 2.5, 4, 5 or 8 times a power of ten, holds the peak while
+    // the step before it in that series would not, and labels its lines with 14 different
+    // texts.
+    std::vector<int64_t> series;
+    for (int64_t decade = 10; decade <= 10000000; decade *= 10) {
+        for (const int64_t mantissa : {10, 20, 25, 40, 50, 80}) {
+            series.push_back(mantissa * decade / 10);
+        }
+    }
     int32_t previous = 0;
     for (int32_t peak = 0; peak <= 16777216; peak = peak * 11 / 10 + 1) {
         const int32_t step = autographstep(peak);
         ASSERT_GE(step, previous);
         previous = step;
-        int32_t mantissa = step;
-        while (mantissa % 10 == 0 && mantissa >= 100) {
-            mantissa /= 10;
+        const auto at = std::find(series.begin(), series.end(), step);
+        ASSERT_NE(at, series.end()) << step << " is not in the series";
+        EXPECT_GE(65 * static_cast<int64_t>(step), 2 * static_cast<int64_t>(peak)) << peak;
+        if (at != series.begin()) {
+            EXPECT_LT(65 * *(at - 1), 2 * static_cast<int64_t>(peak))
+                << peak << ": " << *(at - 1) << " would hold it, not only " << step;
         }
-        EXPECT_TRUE(mantissa == 10 || mantissa == 20 || mantissa == 25 || mantissa == 40 ||
-                    mantissa == 50 || mantissa == 80)
-            << step;
         graphlabeltext repeated{};
         EXPECT_EQ(graphlabelsdiffer(step, &repeated), 1) << step << " repeats " << repeated.data();
     }

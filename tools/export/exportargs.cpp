@@ -14,14 +14,21 @@ constexpr const char* footer =
     "Writes a header row, then one CSV row per day:\n"
     "  date,produced_kwh,consumed_kwh,peak_w,peak_time,first_producing,last_producing\n"
     "date: the day's label. produced_kwh, consumed_kwh: kWh with four decimals;\n"
-    "consumed_kwh is empty where the meter readings leave the day unknown.\n"
+    "consumed_kwh is empty where the meter readings leave the day unknown, produced_kwh (and\n"
+    "the peak and band columns) on a day whose 96 quarters are all missing (?).\n"
     "peak_w: the highest quarter hour's average power in W. peak_time, first_producing,\n"
     "last_producing: the end of that quarter hour and of the first and last with energy,\n"
     "as 24-hour HH:MM (00:15 to 24:00); empty on a day with no production (peak_w 0).\n"
     "LOG: a log file, or a folder holding quodata.txt (default: quodata.txt here).\n"
     "--from, --to: the days whose labels, read as YYYY-MM-DD dates, lie in the range.\n"
     "--check: writes no CSV; lists the lines the viewer reads differently from what they\n"
-    "hold, and exits 1 when there is any, 0 when there is none.";
+    "hold, and exits 1 when there is any, 0 when there is none.\n"
+    "--band NAME=HH:MM-HH:MM[,HH:MM-HH:MM]: adds NAME_kwh, the day's energy in the quarters\n"
+    "that start in the band, and other_kwh for the rest; a band may wrap midnight. Times are\n"
+    "the wall clock of --tz (daylight saving included) when given, else the log's own.\n"
+    "--format ha-statistics: writes statistic_id,unit,start,state,sum instead, one row per\n"
+    "hour (start %d.%m.%Y %H:%M on the wall clock of --tz, default the system's zone; state\n"
+    "and sum the running total in kWh); hours holding a missing quarter are left out.";
 
 std::string checkdate(std::string& text) {
     int32_t days = 0;
@@ -42,10 +49,25 @@ int32_t parseexportargs(int argc, const char* const* argv, exportoptions* o, std
     CLI::Option* outoption =
         app.add_option("--out", o->out, "write to FILE instead of standard output")
             ->type_name("FILE");
-    app.add_flag("--check", o->check, "report the lines read differently from what they hold")
-        ->excludes(outoption);
+    CLI::Option* checkoption =
+        app.add_flag("--check", o->check, "report the lines read differently from what they hold")
+            ->excludes(outoption);
     app.add_option("--from", o->from, "first day to export")->check(isodate)->type_name("DATE");
     app.add_option("--to", o->to, "last day to export")->check(isodate)->type_name("DATE");
+    std::vector<std::string> bands;
+    app.add_option("--band", bands, "a tariff band's column: NAME=HH:MM-HH:MM[,HH:MM-HH:MM]")
+        ->type_name("BAND")
+        ->allow_extra_args(false);
+    std::string format = "daily";
+    app.add_option("--format", format, "daily (the default) or ha-statistics")
+        ->check(CLI::IsMember({"daily", "ha-statistics"}))
+        ->excludes(checkoption);
+    app.add_option("--statistic-id", o->statisticid,
+                   "with --format ha-statistics: the hub's statistic, such as "
+                   "sensor.solar_energy")
+        ->type_name("ID");
+    app.add_option("--tz", o->tz, "time zone of the log's days (default: the system's)")
+        ->type_name("ZONE");
     app.add_option("log", o->log, "log file or folder (default quodata.txt)")->type_name("LOG");
     try {
         app.parse(argc, argv);
@@ -69,6 +91,36 @@ int32_t parseexportargs(int argc, const char* const* argv, exportoptions* o, std
     if (o->out.empty() && app.count("--out") > 0) {
         err << "quorvex-export: the --out name is empty\n";
         return badargument;
+    }
+    o->hastatistics = format == "ha-statistics";
+    if (o->hastatistics != (app.count("--statistic-id") > 0)) {
+        err << "quorvex-export: "
+            << (o->hastatistics ? "--format ha-statistics needs --statistic-id ID"
+                                : "--statistic-id goes with --format ha-statistics")
+            << "\n";
+        return badargument;
+    }
+    if (o->hastatistics && (o->statisticid.empty() ||
+                            o->statisticid.find_first_of(",\"' \t\r\n") != std::string::npos)) {
+        err << "quorvex-export: --statistic-id '" << o->statisticid
+            << "' is not a statistic id such as sensor.solar_energy\n";
+        return badargument;
+    }
+    if (o->hastatistics && !bands.empty()) {
+        err << "quorvex-export: --band adds columns to the daily table, not to "
+               "--format ha-statistics\n";
+        return badargument;
+    }
+    if (!bands.empty() && o->check) {
+        err << "quorvex-export: --check writes no table for --band\n";
+        return badargument;
+    }
+    for (const std::string& band : bands) {
+        std::string problem;
+        if (addband(&o->bands, band, &problem) != 0) {
+            err << "quorvex-export: --band " << band << ": " << problem << "\n";
+            return badargument;
+        }
     }
     return exportcontinue;
 }

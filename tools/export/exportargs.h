@@ -1,10 +1,15 @@
 // The exporter's command line:
-//     quorvex-export [--out FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [LOG]
+//     quorvex-export [--out FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+//                    [--band NAME=HH:MM-HH:MM[,HH:MM-HH:MM]]... [--tz ZONE] [LOG]
+//     quorvex-export --format ha-statistics --statistic-id ID [--tz ZONE] [--out FILE] [LOG]
 //     quorvex-export --check [LOG]
 #pragma once
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "tools/export/bands.h"
 
 constexpr int32_t exportcontinue = -1; // parseexportargs: go on and export
 
@@ -15,7 +20,11 @@ struct exportoptions {
     std::string to;                  // empty: to the last day
     int32_t fromdays = 0;            // --from as days since 1970-01-01, when given
     int32_t todays = 0;
-    bool check = false; // only report the lines read differently from what they hold
+    bool check = false;        // only report the lines read differently from what they hold
+    bool hastatistics = false; // --format ha-statistics: hourly running sums for the hub
+    std::string statisticid;   // the hub's statistic the rows are for
+    std::string tz;            // empty: the system's zone
+    bandtable bands;           // --band: the day's energy per tariff band
 };
 
 // Reads the arguments into *o. exportcontinue when the export should run; otherwise the exit

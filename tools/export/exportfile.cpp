@@ -22,14 +22,14 @@ void reportfailure(const char* path, int error) {
 
 // Something other than a file (a terminal, a pipe, a device) is written as it stands: it
 // cannot be replaced, and a folder fails to open.
-int32_t writeinplace(const char* path, const dayfilter& filter) {
+int32_t writeinplace(const char* path, const exportplan& plan) {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
         reportfailure(path, errno);
         return -1;
     }
     errno = 0;
-    const bool written = writeexportrows(file, filter) == 0 && std::fflush(file) == 0;
+    const bool written = writeexportrows(file, plan) == 0 && std::fflush(file) == 0;
     int error = errno;
     if (std::fclose(file) != 0 && written) {
         error = errno;
@@ -45,10 +45,10 @@ int32_t writeinplace(const char* path, const dayfilter& filter) {
 
 } // namespace
 
-int32_t writeexportfile(const char* path, const dayfilter& filter) {
+int32_t writeexportfile(const char* path, const exportplan& plan) {
     struct stat status {};
     if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-        return writeinplace(path, filter);
+        return writeinplace(path, plan);
     }
     // A link is followed: the file it names is replaced, beside itself.
     std::array<char, PATH_MAX> resolved{};
@@ -57,7 +57,7 @@ int32_t writeexportfile(const char* path, const dayfilter& filter) {
     int32_t error = atomicopen(&out, target);
     if (error == 0) {
         errno = 0;
-        const bool written = writeexportrows(out.file, filter) == 0;
+        const bool written = writeexportrows(out.file, plan) == 0;
         error = atomicfinish(&out, written ? 0 : errno != 0 ? errno : EIO);
     }
     if (error != 0) {
@@ -67,9 +67,9 @@ int32_t writeexportfile(const char* path, const dayfilter& filter) {
     return 0;
 }
 
-int32_t writeexportstdout(const dayfilter& filter) {
+int32_t writeexportstdout(const exportplan& plan) {
     errno = 0;
-    if (writeexportrows(stdout, filter) != 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (writeexportrows(stdout, plan) != 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         reportfailure("standard output", errno);
         return -1;
     }

@@ -8,7 +8,7 @@
 // it over path, so that a failed write leaves what was there untouched and no temporary file
 // behind; a path that exists as something other than a file (a pipe, a device) is written
 // directly. 0 on success; -1 with a message on stderr.
-int32_t writeexportfile(const char* path, const dayfilter& filter);
+int32_t writeexportfile(const char* path, const exportplan& plan);
 
 // Writes the rows to standard output. 0 on success; -1 with a message on stderr.
-int32_t writeexportstdout(const dayfilter& filter);
+int32_t writeexportstdout(const exportplan& plan);

@@ -1,11 +1,14 @@
 #include "tools/export/exportrows.h"
 
+#include <array>
 #include <cstring>
 
 #include "household/consumption.h"
 #include "household/daytable.h"
 #include "household/daytotals.h"
 #include "household/meterfile.h"
+#include "tools/export/exportzone.h"
+#include "tools/export/hastatistics.h"
 
 namespace {
 
@@ -52,9 +55,59 @@ int32_t writeclock(FILE* file, int32_t slot) {
     return std::fprintf(file, "%02d:%02d", hour, minute) < 0 ? -1 : 0;
 }
 
-int32_t writeday(FILE* file, int32_t day) {
+// The day's energy per band and in none, in tenths of a watt-hour, summed as the day's total
+// is, so that they add up to it.
+int32_t writebands(FILE* file, const exportplan& plan, int32_t day) {
+    const bandtable& bands = *plan.bands;
+    std::array<int64_t, MAXBANDS + 1> sums{};
+    int32_t days = 0;
+    const bool wall =
+        plan.zonegiven != 0 && parsedate(daylabels[day], std::strlen(daylabels[day]), &days) == 1;
+    zonecache cache;
+    cache.zone = plan.zone;
+    for (int32_t slot = 0; slot < slotsperday; ++slot) {
+        const int32_t minute = wall ? quarterwallminute(&cache, days, slot) : slot * 15;
+        const int8_t band = bands.owner[static_cast<size_t>(minute)];
+        sums[band >= 0 ? static_cast<size_t>(band) : MAXBANDS] +=
+            static_cast<int32_t>(reading(day, slot));
+    }
+    int32_t failed = 0;
+    for (int32_t b = 0; b < bands.count; ++b) {
+        failed |= std::fprintf(file, ",%.4f",
+                               static_cast<double>(sums[static_cast<size_t>(b)]) * 0.0001) < 0;
+    }
+    failed |= std::fprintf(file, ",%.4f", static_cast<double>(sums[MAXBANDS]) * 0.0001) < 0;
+    return failed != 0 ? -1 : 0;
+}
+
+// A day whose every quarter is "?": nothing is known of it.
+bool daymissing(int32_t day) {
+    for (int32_t slot = 0; slot < slotsperday; ++slot) {
+        if (!readingmissing(day, slot)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t writeday(FILE* file, const exportplan& plan, int32_t day) {
     if (writelabel(file, daylabels[day]) != 0) {
         return -1;
+    }
+    const bool banded = plan.bands != nullptr && plan.bands->count > 0;
+    if (daymissing(day)) {
+        // Its consumption may still be known from the meter; its production and peak are not.
+        int32_t failed = std::fputs(",,", file) < 0;
+        float kwh = 0;
+        if (dayconsumption(day, &kwh) == consumptionknown) {
+            failed |= std::fprintf(file, "%.4f", kwh) < 0;
+        }
+        failed |= std::fputs(",,,,", file) < 0;
+        for (int32_t b = 0; banded && b <= plan.bands->count; ++b) {
+            failed |= std::fputc(',', file) == EOF;
+        }
+        failed |= std::fputs("\n", file) < 0;
+        return failed != 0 ? -1 : 0;
     }
     int32_t failed = std::fprintf(file, ",%.4f,", daysumkwh(day)) < 0;
     float kwh = 0;
@@ -63,7 +116,9 @@ int32_t writeday(FILE* file, int32_t day) {
     }
     const int32_t peak = peakslot(day);
     if (peak < 0) {
-        failed |= std::fputs(",0,,,\n", file) < 0;
+        failed |= std::fputs(",0,,,", file) < 0;
+        failed |= banded ? writebands(file, plan, day) : 0;
+        failed |= std::fputs("\n", file) < 0;
         return failed != 0 ? -1 : 0;
     }
     int32_t first = 0;
@@ -75,14 +130,16 @@ int32_t writeday(FILE* file, int32_t day) {
     failed |= writeclock(file, first);
     failed |= std::fputc(',', file) == EOF;
     failed |= writeclock(file, last);
+    failed |= banded ? writebands(file, plan, day) : 0;
     failed |= std::fputs("\n", file) < 0;
     return failed != 0 ? -1 : 0;
 }
 
 } // namespace
 
-int32_t checkdaylabels(const dayfilter& filter) {
-    if (!filtered(filter)) {
+int32_t checkdaylabels(const exportplan& plan) {
+    const bool banded = plan.bands != nullptr && plan.bands->count > 0;
+    if (!filtered(plan.filter) && plan.hastatistics == 0 && !(banded && plan.zonegiven != 0)) {
         return 0;
     }
     for (int32_t day = 0; day < daycount; ++day) {
@@ -90,22 +147,39 @@ int32_t checkdaylabels(const dayfilter& filter) {
         if (parsedate(daylabels[day], std::strlen(daylabels[day]), &days) != 1) {
             std::fprintf(stderr,
                          "quorvex-export: day %d is labelled '%s', not a date YYYY-MM-DD; "
-                         "--from and --to need dated days\n",
-                         day, daylabels[day]);
+                         "%s need dated days\n",
+                         day, daylabels[day],
+                         plan.hastatistics != 0  ? "the hub's hourly rows"
+                         : filtered(plan.filter) ? "--from and --to"
+                                                 : "--band on the clock of --tz");
             return -1;
         }
     }
     return 0;
 }
 
-int32_t writeexportrows(FILE* file, const dayfilter& filter) {
-    if (std::fputs(header, file) < 0) {
+int32_t writeexportrows(FILE* file, const exportplan& plan) {
+    if (plan.hastatistics != 0) {
+        return writehastatistics(file, plan);
+    }
+    std::string columns(header, std::strlen(header) - 1);
+    if (plan.bands != nullptr && plan.bands->count > 0) {
+        for (int32_t b = 0; b < plan.bands->count; ++b) {
+            columns += "," + plan.bands->names[static_cast<size_t>(b)] + "_kwh";
+        }
+        columns += ",other_kwh";
+    }
+    if (std::fputs((columns + "\n").c_str(), file) < 0) {
         return -1;
     }
     for (int32_t day = 0; day < daycount; ++day) {
-        if (selected(filter, day) && writeday(file, day) != 0) {
+        if (selected(plan.filter, day) && writeday(file, plan, day) != 0) {
             return -1;
         }
     }
     return 0;
+}
+
+bool selectedday(const dayfilter& filter, int32_t day) {
+    return selected(filter, day);
 }

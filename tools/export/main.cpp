@@ -1,5 +1,8 @@
 // quorvex-export: the daily totals of a solar-power log as CSV, computed by the viewer's own
-// routines (household/daytotals.h, household/consumption.h).
+// routines (household/daytotals.h, household/consumption.h), with a column per tariff band; or the
+// log's hourly running total as the statistics CSV a Home Assistant hub imports.
+#include <date/tz.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -45,15 +48,30 @@ int main(int argc, char** argv) {
         }
         return loadreport.lines == 0 ? 0 : 1;
     }
-    const dayfilter filter = {o.from.empty() ? 0 : 1, o.fromdays, o.to.empty() ? 0 : 1, o.todays};
-    if (checkdaylabels(filter) != 0) {
+    exportplan plan;
+    plan.filter = {o.from.empty() ? 0 : 1, o.fromdays, o.to.empty() ? 0 : 1, o.todays};
+    plan.bands = &o.bands;
+    plan.hastatistics = o.hastatistics ? 1 : 0;
+    plan.statisticid = o.statisticid;
+    plan.zonegiven = o.tz.empty() ? 0 : 1;
+    try {
+        plan.zone = o.tz.empty() ? date::current_zone() : date::locate_zone(o.tz);
+    } catch (const std::exception& failure) {
+        if (!o.tz.empty()) {
+            std::fprintf(stderr, "quorvex-export: unknown time zone %s: %s\n", o.tz.c_str(),
+                         failure.what());
+            return 2;
+        }
+        plan.zone = nullptr; // the system names no zone: UTC
+    }
+    if (checkdaylabels(plan) != 0) {
         return 1;
     }
     if (o.out.empty()) {
-        return writeexportstdout(filter) == 0 ? 0 : 1;
+        return writeexportstdout(plan) == 0 ? 0 : 1;
     }
     if (checkoutput(o.out.c_str()) != 0) {
         return 1;
     }
-    return writeexportfile(o.out.c_str(), filter) == 0 ? 0 : 1;
+    return writeexportfile(o.out.c_str(), plan) == 0 ? 0 : 1;
 }

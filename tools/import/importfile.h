@@ -54,6 +54,8 @@ struct importreport {
     double worstrate = 0.0;
     int32_t countlike = 0;   // interval values that rise like a counter's
     int32_t unitguessed = 0; // no unit given or in the header
+    int32_t database = 0;    // read from a hub's database: no delimiter, times in UTC
+    std::string notes;       // lines the summary adds, each ending in a line feed
 };
 
 // Everything the files of one import share.

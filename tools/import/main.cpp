@@ -9,6 +9,8 @@
 //                    [--max-gap MINUTES] [--delimiter comma|semicolon|tab] [--decimal-comma]
 //                    [--meter FILE] [--keep-going] [--strict] [--dry-run] [--force]
 //                    --out FOLDER FILE...
+//     quorvex-import --ha-db FILE --statistic ID [--tz ZONE] [--max-gap MINUTES] [--meter FILE]
+//                    [--keep-going] [--dry-run] [--force] --out FOLDER
 //
 // How it reads:
 // - Only regular files (not a device or a pipe), through libcsv in blocks, at most twice: the
@@ -72,6 +74,7 @@
 
 #include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
+#include "tools/import/hadbplace.h"
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
 #include "tools/import/summary.h"
@@ -283,6 +286,8 @@ int32_t runimport(int argc, char** argv) {
     bool decimalcomma = false;
     int64_t maxgap = 0;
     std::vector<std::string> files;
+    std::string hadb;
+    std::string statistic;
     app.add_option("--kind", kind,
                    "auto (default: from the unit and the values), interval (energy per "
                    "interval), counter or power")
@@ -331,7 +336,20 @@ int32_t runimport(int argc, char** argv) {
     app.add_option("--out", out,
                    "folder to write quodata.txt and quorvex.ini in (made when missing)")
         ->required();
-    app.add_option("FILE", files, "CSV files")->required();
+    app.add_option("--ha-db", hadb,
+                   "a Home Assistant database (SQLite) to read, read-only, instead of CSV files");
+    app.add_option("--statistic", statistic,
+                   "with --ha-db: the statistic to read, such as sensor.solar_energy (without "
+                   "a value: list them)")
+        ->expected(0, 1);
+    CLI::Option* fileoption = app.add_option("FILE", files, "CSV files");
+    // Required unless a database is read: a required positional keeps a repeated option such
+    // as --value from taking the file names.
+    bool database = false;
+    for (int i = 1; i < argc; ++i) {
+        database = database || std::strncmp(argv[i], "--ha-db", 7) == 0;
+    }
+    fileoption->required(!database);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -339,6 +357,25 @@ int32_t runimport(int argc, char** argv) {
         return status == 0 ? 0 : EXITUSAGE;
     }
 
+    if (hadb.empty() == files.empty()) {
+        return fail(EXITUSAGE, hadb.empty() ? "give the CSV files to read, or --ha-db FILE"
+                                            : "--ha-db reads a database instead of CSV files; "
+                                              "give one or the other");
+    }
+    if (hadb.empty() && app.count("--statistic") > 0) {
+        return fail(EXITUSAGE, "--statistic chooses what --ha-db reads; give --ha-db FILE too");
+    }
+    if (!hadb.empty()) {
+        for (const char* option : {"--kind", "--unit", "--time", "--date", "--value", "--where",
+                                   "--layout", "--label", "--empty", "--channel", "--input-tz",
+                                   "--delimiter", "--decimal-comma", "--time-format", "--strict"}) {
+            if (app.count(option) > 0) {
+                return fail(EXITUSAGE, std::string(option) +
+                                           " does not apply to --ha-db: the statistic's own "
+                                           "unit and UTC times are read");
+            }
+        }
+    }
     importsettings settings;
     settings.kind = kind == "counter"    ? IMPORTKIND_COUNTER
                     : kind == "power"    ? IMPORTKIND_POWER
@@ -451,6 +488,10 @@ int32_t runimport(int argc, char** argv) {
     settings.clearline = importprogress.shown;
     auto run = std::make_unique<importrun>();
     importbegin(run.get(), settings);
+    std::string choices;
+    if (!hadb.empty()) {
+        importhadb(run.get(), hadb, statistic, &choices);
+    }
     for (const std::string& path : files) {
         if (!readfile(run.get(), path)) {
             break;
@@ -461,11 +502,12 @@ int32_t runimport(int argc, char** argv) {
         std::fprintf(stderr, "%" PRId64 " more bad rows\n", run->badrows - IMPORTREPORTLIMIT);
     }
     if (run->stopped != 0) {
-        const int32_t status = fail(EXITDATA, run->error + "; nothing written");
+        fail(EXITDATA, run->error + "; nothing written");
+        std::fputs(choices.c_str(), stderr);
         for (const std::string& fix : run->report.tries) {
             std::fprintf(stderr, "  try: %s\n", fix.c_str());
         }
-        return status;
+        return EXITDATA;
     }
     int64_t first = 0;
     int64_t last = 0;

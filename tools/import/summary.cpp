@@ -59,10 +59,16 @@ std::string summarytext(const importrun& run, const summary& totals, const std::
                         const std::string& zone, bool any, int64_t first, int64_t last) {
     const importreport& r = run.report;
     std::string out = "quorvex-import: summary\n";
-    out += "  read as: " + r.layout + "; delimiter " + r.delimiter + ", decimal " +
-           (r.decimal.empty() ? "point" : r.decimal) + "; times " + r.timeform + "\n";
-    out += "  zones: times without an offset in " + inputzone + " (--input-tz), days in " + zone +
-           " standard time (--tz); label at the interval's " + r.label + "\n";
+    if (r.database != 0) {
+        out += "  read as: " + r.layout + "; times " + r.timeform + "\n";
+        out += "  zones: times in UTC, days in " + zone + " standard time (--tz); label at the " +
+               "interval's " + r.label + "\n";
+    } else {
+        out += "  read as: " + r.layout + "; delimiter " + r.delimiter + ", decimal " +
+               (r.decimal.empty() ? "point" : r.decimal) + "; times " + r.timeform + "\n";
+        out += "  zones: times without an offset in " + inputzone + " (--input-tz), days in " +
+               zone + " standard time (--tz); label at the interval's " + r.label + "\n";
+    }
     out += "  values: " + r.kind + ", " + r.unit +
            (r.series.empty() ? "" : "; series " + r.series + " (--where)") + "\n";
     out += "  rows: " + count(r.read) + " read, " + count(r.skipped) +
@@ -85,7 +91,7 @@ std::string summarytext(const importrun& run, const summary& totals, const std::
            count(r.maxgap / 60) + " minutes" +
            (r.gaps > 0 ? " (a longer --max-gap spreads it)" : "") + "; " + kwh(totals.uncovered) +
            " in quarters data covered less than half of\n";
-    return out;
+    return out + r.notes;
 }
 
 std::string implausibletext(const importrun& run, const summary& totals) {

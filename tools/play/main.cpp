@@ -4,12 +4,11 @@
 // end it at once, with the output closed properly and the status 128 + the signal.
 #include "base/cpufeatures.h"
 #include "playargs.h"
+#include "playsession.h"
 #include "refusal.h"
 #include "sound/sound.h"
-#include "sound/soundguard.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,15 +20,6 @@ void playthread(void*) {
     while (stopthread.load() == 0) {
         soundthreadstep();
     }
-}
-
-int32_t voicesplaying() {
-    if (takesoundlock() == 0) {
-        return 1; // not known: go on waiting
-    }
-    const int32_t count = voicecount;
-    releasesoundlock();
-    return count;
 }
 
 int32_t passivewindow(windowhandle window, uint32_t message, uint32_t wparam, int32_t lparam) {
@@ -73,50 +63,15 @@ soundclip* checkfile(const char* path, wavereport* report) {
     return clip;
 }
 
-double secondssince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The status for a quit signal: 128 + its number, as a shell reports a process it ended.
 int32_t signalstatus() {
     return 128 + sysquitsignal();
 }
 
-// Waits until the voices have ended, fading a looping one after its time; false when a quit
-// signal came.
-bool playvoices(const playargs& args, const float* pos) {
-    const auto start = std::chrono::steady_clock::now();
-    bool stopping = false;
-    while (voicesplaying() != 0) {
-        if (sysquitsignal() != 0) {
-            return false;
-        }
-        pumpsound();
-        if (!stopping && args.loopseconds > 0 && secondssince(start) >= args.loopseconds) {
-            controlsound(pos, SOUND_STOP);
-            stopping = true;
-        }
-        syssleep(5);
-    }
+// Between the session's checks.
+bool sleepawhile() {
+    syssleep(5);
     return true;
-}
-
-// Everything mixed is queued at most one ring ahead of the play cursor: play a ring and a
-// little more before the device goes.
-void playout() {
-    uint32_t last = 0;
-    dsgetcurrentposition(mixbuffer, &last, nullptr);
-    uint32_t played = 0;
-    while (played < MIXBUFFER_BYTES + 4096 && sysquitsignal() == 0) {
-        pumpsound();
-        syssleep(5);
-        uint32_t now = last;
-        if (dsgetcurrentposition(mixbuffer, &now, nullptr) != DS_OK) {
-            break;
-        }
-        played += (now - last) & MIXBUFFER_MASK;
-        last = now;
-    }
 }
 
 } // namespace
@@ -191,15 +146,9 @@ int main(int argc, char** argv) {
     systhread thread = sysstartthread(playthread, nullptr);
 
     if (status == 0) {
-        // Listener at the origin facing +z with +y up: its right ear points along +x.
-        setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-        const uint32_t flags = (args.placed != 0 ? sndpositioned : 0u) |
-                               (args.loopseconds > 0 ? sndloop : 0u) |
-                               (args.lowpass != 0 ? sndlowpass : 0u);
-        const float* pos = args.placed != 0 ? args.at.data() : nullptr;
-        startsound(args.file, args.volume, args.freq, pos, flags);
-        if (playvoices(args, pos)) {
-            playout();
+        if (playsession(args, sleepawhile) == PLAYSESSION_NOTSTARTED) {
+            std::fprintf(stderr, "quorvex-play: %s: the sound could not be started\n", args.file);
+            status = 1;
         }
         if (sysquitsignal() != 0) {
             status = signalstatus();

@@ -24,6 +24,7 @@
 // event's time, so that reports taken in one pump keep the times they happened at.
 #include "platform/core/internal/keytable.h"
 #include "platform/core/internal/machine.h"
+#include "platform/core/sdl/xwindowwatch.h"
 
 #include "platform/kernel/syskernel.h"
 #include "platform/kernel/syslog.h"
@@ -33,6 +34,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+static_assert(WIN_MAXWINDOWS <= WATCHSLOTS, "every window slot is watched");
 
 namespace {
 
@@ -127,6 +130,7 @@ int32_t videoready() {
         return 0;
     }
     ticksoffset = wintimems() - SDL_GetTicks();
+    xwatchstart();
     videostate = 1;
     return 1;
 }
@@ -184,10 +188,12 @@ int32_t sdlopen(platformwindow* window) {
     }
     window->machine = sdlwindow;
     stateof(window) = {};
+    xwatchwindow(static_cast<int32_t>(window - winwindowtable.data()), sdlwindow);
     return 1;
 }
 
 void sdlclose(platformwindow* window) {
+    xwatchforget(static_cast<int32_t>(window - winwindowtable.data()));
     if (window->machine) {
         SDL_DestroyWindow(sdlwindowof(window));
     }
@@ -461,6 +467,17 @@ int32_t sdlnext(winmachineevent* out) {
             pendingcount--;
             return 1;
         }
+        const int32_t gone = xwatchtakegone();
+        if (gone >= 0) {
+            // Destroyed by another program: closed as its user would close it.
+            platformwindow& window = winwindowtable[static_cast<std::size_t>(gone)];
+            std::fprintf(stderr, "window: \"%s\" was destroyed by another program; closing\n",
+                         window.title.data());
+            out->kind = WINEVENT_CLOSE;
+            out->window = &window;
+            out->timems = wintimems();
+            return 1;
+        }
         SDL_Event ev;
         if (!SDL_PollEvent(&ev)) {
             return 0;
@@ -491,6 +508,9 @@ int32_t sdlnext(winmachineevent* out) {
         case SDL_MOUSEBUTTONUP:
             taken = convertmouse(ev, out);
             break;
+        case SDL_SYSWMEVENT:
+            xwatchevent(ev);
+            break;
         default:
             break;
         }
@@ -502,7 +522,7 @@ int32_t sdlnext(winmachineevent* out) {
 }
 
 int32_t sdlhasevent() {
-    if (pendingcount > 0) {
+    if (pendingcount > 0 || xwatchhasgone()) {
         return 1;
     }
     if (videostate != 1) {
@@ -517,7 +537,7 @@ void sdlwait() {
         return;
     }
     // SDL's wait goes on through signals; waiting in steps lets a quit signal end it.
-    while (sysquitsignal() == 0) {
+    while (sysquitsignal() == 0 && !xwatchhasgone()) {
         if (SDL_WaitEventTimeout(nullptr, signalcheckms)) {
             return;
         }

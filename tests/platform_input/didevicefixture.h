@@ -7,25 +7,12 @@
 #include "platform/input/testing/inputtesting.h"
 #include "platform/kernel/testing/kerneltesting.h"
 
+#include "tests/support/testwindow.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
-
-// Takes and dispatches every queued message, as the shell's pump does; scripted machine
-// events reach the input hooks on the way.
-inline void pump() {
-    windowmessage m;
-    while (peekmessage(&m, nullptr, PM_REMOVE)) {
-        translatemessage(&m);
-        dispatchmessage(&m);
-    }
-}
-
-inline int32_t testwindowproc(windowhandle window, uint32_t message, uint32_t wparam,
-                              int32_t lparam) {
-    return defaultwindowproc(window, message, wparam, lparam);
-}
 
 inline int32_t setbuffersize(didevice* device, uint32_t records) {
     dipropdword prop = {{DIPROPDWORD_SIZE, DIPROPHEADER_SIZE, 0, DIPH_DEVICE}, records};
@@ -63,8 +50,8 @@ class InputTest : public ::testing::Test {
         ASSERT_EQ(winmachine(), SYSMACHINE_HEADLESS)
             << "the input tests run on the headless machine (QUORVEX_PLATFORM=headless)";
         resetheadless();
-        const windowclass cls = {CS_HREDRAW | CS_VREDRAW, testwindowproc, nullptr,
-                                 IDI_APPLICATION,         IDC_ARROW,      "inputtest"};
+        const windowclass cls = {CS_HREDRAW | CS_VREDRAW, passivewindowproc, nullptr,
+                                 IDI_APPLICATION,         IDC_ARROW,         "inputtest"};
         ASSERT_GT(registerwindowclass(&cls), 0);
         window =
             createwindow(0, "inputtest", "input", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr);
@@ -72,7 +59,7 @@ class InputTest : public ::testing::Test {
         ASSERT_NE(window, nullptr);
         ASSERT_NE(other, nullptr);
         showwindow(window, SW_SHOWNORMAL);
-        pump();
+        pumpmessages();
         ASSERT_EQ(getforegroundwindow(), window);
         ASSERT_EQ(dicreate(nullptr, DIVERSION, &object), DI_OK);
         ASSERT_EQ(dicreatedevice(object, DIDEVICE_SYSKEYBOARD, &keyboard), DI_OK);
@@ -94,10 +81,10 @@ class InputTest : public ::testing::Test {
     // The machine takes the focus from our window (focus loss), or gives it to win.
     void losefocus() {
         scriptfocus(window, 0);
-        pump();
+        pumpmessages();
     }
     void focus(windowhandle win) {
         scriptfocus(win, 1);
-        pump();
+        pumpmessages();
     }
 };

@@ -12,21 +12,9 @@
 #include "platform/kernel/testing/kerneltesting.h"
 #include "video/video.h"
 
+#include "tests/support/testwindow.h"
+
 #include <gtest/gtest.h>
-
-// Takes and dispatches every queued message, as the shell's pump does.
-inline void pumpall() {
-    windowmessage message;
-    while (peekmessage(&message, nullptr, PM_REMOVE)) {
-        translatemessage(&message);
-        dispatchmessage(&message);
-    }
-}
-
-inline int32_t plainwindowproc(windowhandle window, uint32_t message, uint32_t wparam,
-                               int32_t lparam) {
-    return defaultwindowproc(window, message, wparam, lparam);
-}
 
 // Input state as the process starts it.
 inline void resetinputstate() {
@@ -53,7 +41,7 @@ class InputTest : public ::testing::Test {
     windowhandle window = nullptr;
 
     // The window class's procedure; the shell's own where a test needs its messages handled.
-    virtual windowprocedure procedure() const { return plainwindowproc; }
+    virtual windowprocedure procedure() const { return passivewindowproc; }
 
     void SetUp() override {
         sysresetfaults();
@@ -72,7 +60,7 @@ class InputTest : public ::testing::Test {
         dispheight = 480;
         resetinputstate();
         showwindow(window, SW_SHOWNORMAL);
-        pumpall();
+        pumpmessages();
         ASSERT_EQ(getforegroundwindow(), window);
         inittimer();
     }

@@ -1,0 +1,58 @@
+#include "tools/export/exportzone.h"
+
+#include <date/tz.h>
+
+namespace {
+
+constexpr int64_t DAYSECONDS = 86400;
+constexpr int32_t STANDARDSEARCH = 12; // periods looked back for one without daylight saving
+
+int64_t floormod(int64_t a, int64_t b) {
+    const int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+} // namespace
+
+int64_t standardoffset(zonecache* cache, int64_t utc) {
+    if (cache->zone == nullptr) {
+        return 0;
+    }
+    if (utc >= cache->stdbegin && utc < cache->stdend) {
+        return cache->stdoffset;
+    }
+    // The system's tzdata only flags daylight saving (sys_info::save is not the amount), so the
+    // standard offset is that of the nearest earlier period without it, as the importer takes.
+    date::sys_info info = cache->zone->get_info(date::sys_seconds{std::chrono::seconds{utc}});
+    cache->stdbegin = info.begin.time_since_epoch().count();
+    cache->stdend = info.end.time_since_epoch().count();
+    cache->stdoffset = info.offset.count();
+    for (int32_t step = 0; step < STANDARDSEARCH && info.save.count() != 0; ++step) {
+        info = cache->zone->get_info(info.begin - std::chrono::seconds{1});
+        if (info.save.count() == 0) {
+            cache->stdoffset = info.offset.count();
+        }
+    }
+    return cache->stdoffset;
+}
+
+int64_t quarterutc(zonecache* cache, int32_t days, int32_t slot) {
+    const int64_t local = static_cast<int64_t>(days) * DAYSECONDS + slot * 900;
+    // The standard offset at the instant itself, which the first guess finds but for an hour
+    // next to a change of the zone's standard time.
+    const int64_t guess = local - standardoffset(cache, local);
+    return local - standardoffset(cache, guess);
+}
+
+int64_t walloffset(const zonecache* cache, int64_t utc) {
+    if (cache->zone == nullptr) {
+        return 0;
+    }
+    const date::sys_info info = cache->zone->get_info(date::sys_seconds{std::chrono::seconds{utc}});
+    return info.offset.count();
+}
+
+int32_t quarterwallminute(zonecache* cache, int32_t days, int32_t slot) {
+    const int64_t utc = quarterutc(cache, days, slot);
+    return static_cast<int32_t>(floormod(utc + walloffset(cache, utc), DAYSECONDS) / 60);
+}
