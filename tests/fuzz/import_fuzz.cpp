@@ -16,6 +16,8 @@
 
 #include "tools/import/importfile.h"
 #include "tools/import/logtext.h"
+#include "tools/import/runchecks.h"
+#include "tools/import/summary.h"
 
 namespace {
 
@@ -153,15 +155,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             filefeed(file.get(), csv + split, length - split);
         }
     }
-    if (filefinish(file.get()) != 0) {
+    if (filefinish(file.get()) != 0 || runfinish(run.get()) != 0) {
         require(run->stopped != 0 && !run->error.empty());
         return 0;
     }
     int64_t first = 0;
     int64_t last = 0;
-    if (writtenspan(run->total, &first, &last)) {
+    const bool any = writtenspan(run->total, &first, &last);
+    if (any) {
         require(last >= first && last - first < FUZZMAXDAYS);
         checklog(logtext(run->total, first, last), last - first + 1);
+    }
+    // The checks before writing: a run without data offers one fix at most, and each fix
+    // offered names options.
+    const summary totals = summarize(*run, any, first, last);
+    const std::string refusal = checkrun(run.get(), totals, any);
+    require(std::isfinite(totals.energy) && (refusal.empty() || any || run->fixes.size() <= 1));
+    for (const importfix& fix : run->fixes) {
+        require(!fix.options.empty() && !fixtext(fix).empty());
     }
     return 0;
 }

@@ -208,6 +208,7 @@ TEST(ImportProperty, WrittenPlusLeftOutIsWhatWentInAndSecondsAgree) {
             ASSERT_EQ(filefeed(file.get(), bytes, g.csv.size()), 0) << n;
         }
         ASSERT_EQ(filefinish(file.get()), 0) << n << " " << run->error;
+        ASSERT_EQ(runfinish(run.get()), 0) << n << " " << run->error;
         ASSERT_EQ(run->badrows, 0) << n;
 
         int64_t first = 0;

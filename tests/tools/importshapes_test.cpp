@@ -353,11 +353,12 @@ TEST(ImportShapes, RefusesNonsenseAndReportsGaps) {
          "2024-05-01 00:15,7120\n2024-05-01 00:30,7121\n2024-05-01 00:45,7122\n"
          "2024-05-01 01:00,7123\n2024-05-01 01:15,7124\n",
          "in.csv:5: a quarter of 7124 kWh (2024-05-01) is more than 250 kWh, an average of 1 MW, "
-         "which no household makes; these values rise like a meter's counter: try --kind "
-         "counter"},
+         "which no household makes; these values rise like a meter's counter; the unit was "
+         "assumed; nothing written\n  try: --kind counter\n"},
         {"", "2024-05-01 00:15,300\n2024-05-01 00:30,100\n2024-05-01 00:45,200\n",
          "in.csv:1: a quarter of 300 kWh (2024-05-01) is more than 250 kWh, an average of 1 MW, "
-         "which no household makes; if the values are in Wh, try --unit Wh"},
+         "which no household makes; the unit was assumed; nothing written\n  try: --unit "
+         "Wh\n"},
     };
     for (const refusal& r : refusals) {
         writefile(csv, r.csv);

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "tools/import/numbers.h"
 #include "tools/import/readrows.h"
 #include "tools/import/rowcheck.h"
+#include "tools/import/tryfix.h"
 
 namespace {
 
@@ -124,6 +126,168 @@ std::string headerunit(std::string_view header) {
 
 bool powerunit(const std::string& unit) {
     return unit == "W" || unit == "kW";
+}
+
+// The lower-case words of a header name: runs of letters and digits (bytes above ASCII count
+// as letters, so "début" is one word).
+std::vector<std::string> headerwords(std::string_view name) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            u >= 0x80) {
+            word += lower(c);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool hasword(const std::vector<std::string>& words, std::initializer_list<const char*> list) {
+    for (const std::string& word : words) {
+        for (const char* one : list) {
+            if (word == one) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Words that call a column power when no energy unit stands beside them.
+bool namespower(std::string_view name) {
+    return hasword(headerwords(name), {"power", "leistung", "puissance", "watt", "watts"}) &&
+           headerunit(name).empty();
+}
+
+// Words that make power values an interval's mean rather than samples.
+bool namesaverage(std::string_view name) {
+    return hasword(headerwords(name), {"interval", "average", "avg", "mean"});
+}
+
+// Whether a column may hold electric energy or power: no header, or one with such a unit or
+// word. Only such a column is offered as another value column (not gas, not a temperature).
+bool nameselectric(const importfile* file, int32_t index) {
+    const size_t at = static_cast<size_t>(index);
+    if (at >= file->headers.size()) {
+        return true;
+    }
+    const std::string& name = file->headers[at];
+    return !headerunit(name).empty() ||
+           hasword(headerwords(name),
+                   {"energy",    "energie",     "energia",       "power", "potenza",  "leistung",
+                    "puissance", "electricity", "elektriciteit", "strom", "returned", "export",
+                    "exported",  "production",  "produced",      "yield", "ertrag",   "generation",
+                    "pv",        "solar"});
+}
+
+std::string columnname(const importfile* file, int32_t index) {
+    const size_t at = static_cast<size_t>(index);
+    std::string name = std::to_string(index + 1);
+    if (at < file->headers.size() && !trimmed(file->headers[at]).empty()) {
+        name += " " + quoted(std::string(trimmed(file->headers[at])));
+    }
+    return name;
+}
+
+// The columns most sampled data rows hold a number in, the time and date columns aside.
+void notenumeric(importfile* file, int32_t first) {
+    const int32_t samples = static_cast<int32_t>(file->sample.size());
+    std::array<int32_t, IMPORTMAXFIELDS> numbers{};
+    size_t widest = 0;
+    for (int32_t i = first; i < samples; ++i) {
+        const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
+        widest = std::max(widest, std::min(row.size(), numbers.size()));
+        for (size_t c = 0; c < row.size() && c < numbers.size(); ++c) {
+            double value = 0.0;
+            numbers[c] += parsevalue(row[c], file->run->settings.decimalcomma,
+                                     file->feed.delimiter == ',', &value) == VALUE_OK;
+        }
+    }
+    file->numeric.clear();
+    for (size_t c = 0; c < widest; ++c) {
+        const int32_t index = static_cast<int32_t>(c);
+        if (index != file->timeindex && index != file->dateindex &&
+            numbers[c] * 2 > samples - first) {
+            file->numeric.push_back(index);
+        }
+    }
+}
+
+// What the header line says of the labels and the zone, and the value columns read.
+void readheader(importfile* file) {
+    const importsettings& settings = file->run->settings;
+    importreport& report = file->run->report;
+    const size_t t = static_cast<size_t>(file->timeindex);
+    const std::string timename =
+        t < file->headers.size() ? std::string(trimmed(file->headers[t])) : "";
+    const std::vector<std::string> words = headerwords(timename);
+    const bool start =
+        hasword(words, {"start", "from", "begin", "fra", "von", "van", "od", "début", "debut"});
+    const bool end = hasword(words, {"end", "to", "until", "til", "tot", "bis", "do", "fin"});
+    file->labelstart = settings.labelstart;
+    if (settings.labelgiven != 0) {
+        report.label = settings.labelstart != 0 ? "start (--label)" : "end (--label)";
+    } else if (start != end) {
+        file->labelstart = start ? 1 : 0;
+        report.label = std::string(start ? "start" : "end") + " (from the header " +
+                       quoted(timename) + "; --label sets it)";
+    } else {
+        report.label = "end (nothing in the file says; --label sets it)";
+    }
+    const std::string zonename = settings.inputzone != nullptr ? settings.inputzone->name() : "UTC";
+    report.labelstart = file->labelstart;
+    report.inpututc = settings.inputzone == nullptr ? 1 : 0;
+    if (settings.inputzonegiven == 0 && hasword(words, {"utc", "gmt"})) {
+        file->inzone.zone = nullptr;
+        report.inpututc = 1;
+        report.inputzone = "UTC (from the header " + quoted(timename) + "; --input-tz sets it)";
+    } else {
+        report.inputzone =
+            zonename +
+            (settings.inputzonegiven != 0 ? " (--input-tz)" : " (--tz; --input-tz sets it)");
+    }
+    report.values.clear();
+    report.othernumeric.clear();
+    report.othernames.clear();
+    for (const int32_t c : file->numeric) {
+        bool read = false;
+        for (int32_t v = 0; v < settings.values; ++v) {
+            read = read || file->valueindex[static_cast<size_t>(v)] == c;
+        }
+        if (!read && file->wide == 0 && nameselectric(file, c)) {
+            report.othernumeric.push_back(c);
+            report.othernames.push_back(columnname(file, c));
+        }
+    }
+    if (file->wide == 0) {
+        for (int32_t v = 0; v < settings.values; ++v) {
+            report.values +=
+                (v > 0 ? " + " : "") + columnname(file, file->valueindex[static_cast<size_t>(v)]);
+        }
+    } else {
+        report.values = "the " + std::to_string(file->wide) + " after the date in column " +
+                        columnname(file, file->timeindex);
+    }
+}
+
+// A unit given for a column whose header names power must be a power unit: read as energy,
+// every total would be wrong.
+bool unitfits(importfile* file, const std::string& fromheader) {
+    const importsettings& settings = file->run->settings;
+    if (file->powernamed == 0 || settings.unit.empty() || powerunit(settings.unit)) {
+        return true;
+    }
+    file->run->fixes.push_back(onefix("--unit", powerunit(fromheader) ? fromheader : "W"));
+    fatal(file, "column " + columnname(file, file->valueindex[0]) + " holds power, yet --unit " +
+                    settings.unit + " reads it as energy");
+    return false;
 }
 
 bool anyform(const importfile* file, std::string_view text) {
@@ -408,10 +572,12 @@ bool trailingdelimiters(const importfile* file) {
 void settleunit(importfile* file, const std::string& fromheader) {
     const importsettings& settings = file->run->settings;
     std::string unit = settings.unit.empty() ? fromheader : settings.unit;
+    // Interval values in a power unit are the interval's average power.
     const bool fits = unit.empty() || settings.kind == IMPORTKIND_AUTO ||
+                      settings.kind == IMPORTKIND_INTERVAL ||
                       powerunit(unit) == (settings.kind == IMPORTKIND_POWER);
     if (unit.empty() || !fits) {
-        unit = settings.kind == IMPORTKIND_POWER ? "W" : "kWh";
+        unit = settings.kind == IMPORTKIND_POWER || file->powernamed != 0 ? "W" : "kWh";
         file->run->report.unitguessed = 1;
     } else {
         file->run->report.unitguessed = 0;
@@ -437,6 +603,37 @@ int32_t blockcolumn(const importfile* file, const std::vector<std::string>& head
         }
     }
     return -1;
+}
+
+// Fixes for a time column that holds no time: each column whose sampled rows read as times,
+// with each numeric column after it as the value.
+void offertimecolumns(importfile* file) {
+    constexpr int32_t MOSTCOLUMNS = 16;
+    std::array<int32_t, MOSTCOLUMNS> times{};
+    std::array<int32_t, MOSTCOLUMNS> numbers{};
+    const int32_t samples = static_cast<int32_t>(file->sample.size());
+    for (const std::vector<std::string>& row : file->sample) {
+        for (size_t c = 0; c < row.size() && c < times.size(); ++c) {
+            double value = 0.0;
+            times[c] += anyform(file, row[c]) ? 1 : 0;
+            numbers[c] += parsevalue(row[c], file->run->settings.decimalcomma,
+                                     file->feed.delimiter == ',', &value) == VALUE_OK
+                              ? 1
+                              : 0;
+        }
+    }
+    for (int32_t t = 0; t < MOSTCOLUMNS; ++t) {
+        if (times[static_cast<size_t>(t)] * 2 <= samples) {
+            continue;
+        }
+        for (int32_t v = 0; v < MOSTCOLUMNS; ++v) {
+            if (v != t && numbers[static_cast<size_t>(v)] * 2 > samples &&
+                times[static_cast<size_t>(v)] * 2 <= samples) {
+                file->run->fixes.push_back(
+                    twofix("--time", std::to_string(t + 1), "--value", std::to_string(v + 1)));
+            }
+        }
+    }
 }
 
 // The header, the preamble before it and the layout, from the first records.
@@ -506,6 +703,7 @@ void decide(importfile* file) {
             }
         }
         if (first < 0) {
+            offertimecolumns(file);
             fatal(file, "no line among the first " + std::to_string(samples) +
                             " has a time in column " + settings.timecolumn +
                             " (--time chooses the column, --time-format its form)");
@@ -562,7 +760,7 @@ void decide(importfile* file) {
             // A day's values after a time: read as one row per time, most would be lost.
             fatal(file, "line " + std::to_string(line) + " holds " + std::to_string(count) +
                             " values after its time, and one row per time reads one of them");
-            file->run->report.tries.push_back("--layout wide");
+            file->run->fixes.push_back(onefix("--layout", "wide"));
             return;
         }
     }
@@ -604,11 +802,35 @@ void decide(importfile* file) {
                                static_cast<size_t>(file->wide != 0 ? file->wide : 1));
         }
     }
+    if (header >= 0) {
+        file->headers = file->sample[static_cast<size_t>(header)];
+    }
+    notenumeric(file, first);
+    readheader(file);
     std::string unit;
     if (header >= 0 && file->wide == 0) {
-        const std::vector<std::string>& names = file->sample[static_cast<size_t>(header)];
         const size_t v = static_cast<size_t>(file->valueindex[0]);
-        unit = v < names.size() ? headerunit(names[v]) : "";
+        unit = v < file->headers.size() ? headerunit(file->headers[v]) : "";
+        file->powernamed = powerunit(unit) || (unit.empty() && v < file->headers.size() &&
+                                               namespower(file->headers[v]))
+                               ? 1
+                               : 0;
+    }
+    const size_t v = static_cast<size_t>(file->valueindex[0]);
+    file->averagenamed =
+        file->powernamed != 0 && v < file->headers.size() && namesaverage(file->headers[v]) ? 1 : 0;
+    // The series --where selects may name the unit ("Active Import Interval (kW)").
+    for (int32_t w = 0; w < settings.wherecount && file->wide == 0; ++w) {
+        const std::string& pattern = settings.wheres[static_cast<size_t>(w)].pattern;
+        const std::string named = headerunit(pattern);
+        if (powerunit(named) || (named.empty() && namespower(pattern))) {
+            file->powernamed = 1;
+            file->averagenamed = namesaverage(pattern) ? 1 : file->averagenamed;
+            unit = unit.empty() || !powerunit(unit) ? named : unit;
+        }
+    }
+    if (!unitfits(file, unit)) {
+        return;
     }
     settleunit(file, unit);
 }
@@ -731,7 +953,7 @@ int32_t chooseblocks(importfile* file) {
             }
         }
         for (const std::string& choice : choices) {
-            file->run->report.tries.push_back("--value '" + choice + "'");
+            file->run->fixes.push_back(onefix("--value", choice));
         }
         fatal(file, message);
         return -1;
@@ -772,6 +994,9 @@ void filebegin(importfile* file, importrun* run, const std::string& name, int64_
     file->name = name;
     file->table.maxdays = run->settings.maxdays;
     file->zone.zone = run->settings.zone;
+    run->report.label = run->settings.labelstart != 0 ? "start (--label)" : "end (--label sets it)";
+    run->report.inputzone =
+        run->settings.inputzone != nullptr ? run->settings.inputzone->name() : "UTC";
     file->inzone.zone = run->settings.inputzone;
     csvbegin(&file->feed, run->settings.delimiter, onrecord, onlongrow, file);
 }
@@ -817,6 +1042,9 @@ int32_t filerewind(importfile* file) {
             for (const std::string& channel : file->channels) {
                 list += (list.empty() ? "" : ", ") + channel;
             }
+            for (const std::string& channel : file->channels) {
+                run->fixes.push_back(onefix("--channel", channel));
+            }
             fatal(file, (settings.channel.empty()
                              ? "the NEM12 file holds the channels "
                              : "no channel " + settings.channel + "; the NEM12 file holds ") +
@@ -833,8 +1061,7 @@ int32_t filerewind(importfile* file) {
             file->form = chosentimeform(file->detect);
             if (file->form == -2) {
                 for (int32_t form : {TIMEFORM_DMY, TIMEFORM_MDY}) {
-                    run->report.tries.push_back("--time-format '" +
-                                                timeformtext(file->detect, form) + "'");
+                    run->fixes.push_back(onefix("--time-format", timeformtext(file->detect, form)));
                 }
                 fatal(file, "every date reads day first and month first alike; give "
                             "--time-format '" +
@@ -861,9 +1088,9 @@ int32_t filerewind(importfile* file) {
         if (settings.wherecount > 0) {
             report.series = "";
             for (int32_t w = 0; w < settings.wherecount; ++w) {
-                report.series += (w > 0 ? ", " : "") +
-                                 settings.wheres[static_cast<size_t>(w)].column + "=" +
-                                 settings.wheres[static_cast<size_t>(w)].pattern;
+                report.series += std::string(w > 0 ? ", " : "") + "column " +
+                                 columnname(file, file->whereindex[static_cast<size_t>(w)]) +
+                                 " = " + quoted(settings.wheres[static_cast<size_t>(w)].pattern);
             }
         }
     }
@@ -914,67 +1141,141 @@ int32_t filefinish(importfile* file) {
     run->report.skipped += file->counts.skipped;
     run->datarows += file->counts.datarows;
     run->rows += file->counts.rows;
+    run->report.springmoved += file->counts.springmoved;
     if (run->stopped != 0) {
+        return -1;
+    }
+    if (file->wide == 0 && file->nem12 == 0 && !constantcheck(file)) {
         return -1;
     }
     const int64_t step = medianstep(file->rows);
     const int64_t maxgap =
         settings.maxgap > 0 ? settings.maxgap : std::min(MOSTGAP, std::max(LEASTGAP, 2 * step));
     run->report.maxgap = maxgap;
-    const bool rising = file->wide == 0 && countlike(file->rows);
+    const bool reset = file->wide == 0 && dailyreset(file->rows);
+    const bool rising = file->wide == 0 && !reset && countlike(file->rows);
     int32_t kind = settings.kind;
     if (file->wide != 0) {
         kind = IMPORTKIND_INTERVAL;
     } else if (kind == IMPORTKIND_AUTO) {
-        kind = file->unitpower != 0 ? IMPORTKIND_POWER
-               : rising             ? IMPORTKIND_COUNTER
-                                    : IMPORTKIND_INTERVAL;
+        kind = file->unitpower != 0 && file->averagenamed != 0 ? IMPORTKIND_INTERVAL
+               : file->unitpower != 0                          ? IMPORTKIND_POWER
+               : reset || rising                               ? IMPORTKIND_COUNTER
+                                                               : IMPORTKIND_INTERVAL;
     }
+    run->report.dailyreset = kind == IMPORTKIND_COUNTER && reset ? 1 : 0;
     run->report.countlike = kind == IMPORTKIND_INTERVAL && rising ? 1 : 0;
-    run->report.kind = std::string(kindname(kind)) + (file->wide != 0 ? " (a wide layout)"
-                                                      : settings.kind == IMPORTKIND_AUTO
-                                                          ? " (detected; --kind sets it)"
-                                                          : " (--kind)");
-    run->report.label = file->ranged != 0          ? "start and end (each time is a range)"
-                        : file->endindex >= 0      ? "start and end (columns of each row)"
-                        : settings.labelstart == 0 ? "end (--label sets it)"
-                        : kind == IMPORTKIND_INTERVAL
-                            ? "start (--label)"
-                            : "start (--label), not applied: " + std::string(kindname(kind)) +
-                                  " readings are instants";
-    if (settings.labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
+    const bool average = kind == IMPORTKIND_INTERVAL && file->unitpower != 0;
+    run->report.kind =
+        std::string(kindname(kind)) + (average ? " of average power" : "") +
+        (kind == IMPORTKIND_COUNTER && reset ? ", reset each day" : "") +
+        (file->wide != 0                    ? " (a wide layout)"
+         : settings.kind == IMPORTKIND_AUTO ? (file->powernamed != 0 && file->unitpower != 0
+                                                   ? " (its name says power; --kind sets it)"
+                                                   : " (detected; --kind sets it)")
+                                            : " (--kind)");
+    if (file->labelstart != 0 && kind != IMPORTKIND_INTERVAL) {
+        run->report.label +=
+            ", not applied: " + std::string(kindname(kind)) + " readings are instants";
+    }
+    if (file->ranged != 0 || file->endindex >= 0) {
+        run->report.label = file->ranged != 0 ? "start and end (each time is a range)"
+                                              : "start and end (columns of each row)";
+    }
+    if (file->labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
         // A time at the start of its interval: the interval ends a step later.
         for (importrecord& row : file->rows) {
             row.time += row.span == 0 ? step : 0;
         }
     }
     dropfarrows(file, maxgap);
-    // Room for every row's span: a day either side for the standard-time offset, and the
-    // longest step any row may fill.
-    if (!file->rows.empty()) {
-        const int64_t reach = std::max<int64_t>(maxgap, 7200);
-        const auto floordiv = [](int64_t a, int64_t b) {
-            const int64_t q = a / b;
-            return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-        };
-        const int64_t first = floordiv(file->rows.front().time - 2 * reach, DAYSECONDS) - 1;
-        const int64_t last = floordiv(file->rows.back().time, DAYSECONDS) + 1;
-        if (!reservedays(&file->table, first, last)) {
-            fatal(file, "the rows span more than " + std::to_string(settings.maxdays) + " days");
-            return -1;
-        }
-    }
-    integraterecords(file, kind, maxgap);
-    std::vector<importrecord>().swap(file->rows);
     if (run->stopped != 0) {
         return -1;
     }
-    if (!mergetable(&run->total, file->table)) {
-        fatal(file,
-              "the files together span more than " + std::to_string(settings.maxdays) + " days");
+    importpart part;
+    part.name = file->name;
+    part.rows.swap(file->rows);
+    part.kind = kind;
+    part.averagepower = average ? 1 : 0;
+    part.dailyreset = reset ? 1 : 0;
+    part.maxgap = maxgap;
+    run->parts.push_back(std::move(part));
+    return 0;
+}
+
+int32_t addrecords(importrun* run, const std::string& name, std::vector<importrecord> rows,
+                   int32_t kind) {
+    if (run->stopped != 0) {
         return -1;
     }
-    file->table.days.clear();
-    file->table.days.shrink_to_fit();
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const importrecord& a, const importrecord& b) { return a.time < b.time; });
+    const int64_t step = medianstep(rows);
+    importpart part;
+    part.name = name;
+    part.kind = kind;
+    part.dailyreset = kind == IMPORTKIND_COUNTER && dailyreset(rows) ? 1 : 0;
+    part.maxgap = run->settings.maxgap > 0 ? run->settings.maxgap
+                                           : std::min(MOSTGAP, std::max(LEASTGAP, 2 * step));
+    run->report.maxgap = part.maxgap;
+    part.rows = std::move(rows);
+    run->parts.push_back(std::move(part));
+    return 0;
+}
+
+int32_t runfinish(importrun* run) {
+    if (run->stopped != 0) {
+        return -1;
+    }
+    // In time order, so that a counter carries from one source into the next.
+    std::stable_sort(run->parts.begin(), run->parts.end(),
+                     [](const importpart& a, const importpart& b) {
+                         const int64_t at = a.rows.empty() ? 0 : a.rows.front().time;
+                         const int64_t bt = b.rows.empty() ? 0 : b.rows.front().time;
+                         return at < bt;
+                     });
+    countercarry carry;
+    slottable table;
+    table.maxdays = run->settings.maxdays;
+    for (importpart& part : run->parts) {
+        if (part.kind != IMPORTKIND_COUNTER) {
+            carry = countercarry{};
+        }
+        if (!part.rows.empty()) {
+            // Room for every row's span: a day either side for the standard-time offset, the
+            // longest step any row may fill, and the night a counter carries over.
+            const int64_t reach = std::max<int64_t>(part.maxgap, 7200);
+            const auto floordiv = [](int64_t a, int64_t b) {
+                const int64_t q = a / b;
+                return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+            };
+            int64_t from = part.rows.front().time - 2 * reach;
+            if (carry.have != 0 && carry.time < from) {
+                from = carry.time;
+            }
+            const int64_t first = floordiv(from, DAYSECONDS) - 1;
+            const int64_t last = floordiv(part.rows.back().time, DAYSECONDS) + 1;
+            table.firstday = 0;
+            table.days.clear();
+            if (!reservedays(&table, first, last)) {
+                run->stopped = 1;
+                run->error = part.name + ": the rows span more than " +
+                             std::to_string(run->settings.maxdays) + " days";
+                return -1;
+            }
+        }
+        integraterecords(run, &part, &table, &carry);
+        std::vector<importrecord>().swap(part.rows);
+        if (run->stopped != 0) {
+            return -1;
+        }
+        if (!mergetable(&run->total, table)) {
+            run->stopped = 1;
+            run->error = part.name + ": the files together span more than " +
+                         std::to_string(run->settings.maxdays) + " days";
+            return -1;
+        }
+    }
+    run->parts.clear();
     return 0;
 }

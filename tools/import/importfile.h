@@ -16,6 +16,7 @@
 #include "tools/import/slotting.h"
 #include "tools/import/timeformats.h"
 #include "tools/import/timestamps.h"
+#include "tools/import/tryfix.h"
 
 constexpr double IMPORTMAXQUARTER = 250.0; // kWh: an average of 1 MW, no household's
 constexpr int32_t IMPORTSAMPLE = 32;       // records looked at for the header and the layout
@@ -47,15 +48,39 @@ struct importreport {
     int64_t repeated = 0;   // exact repeats dropped
     double gapenergy = 0.0; // kWh between readings farther apart than the gap
     int64_t gaps = 0;
-    int64_t maxgap = 0;             // seconds, as used
-    std::vector<std::string> tries; // fixes to offer, each printed as "  try: OPTIONS"
-    std::string worstfile;          // the row that placed the most energy per quarter
+    int64_t maxgap = 0;    // seconds, as used
+    std::string worstfile; // the row that placed the most energy per quarter
     int64_t worstline = 0;
     double worstrate = 0.0;
     int32_t countlike = 0;   // interval values that rise like a counter's
     int32_t unitguessed = 0; // no unit given or in the header
-    int32_t database = 0;    // read from a hub's database: no delimiter, times in UTC
-    std::string notes;       // lines the summary adds, each ending in a line feed
+    std::string values;      // the value columns read, by number and header
+    std::string inputzone;   // where times without an offset were placed, and why
+    int32_t firstset = 0;    // the first interval placed, UTC seconds
+    int64_t firststart = 0;
+    int64_t firstend = 0;
+    int64_t wallclock = 0;               // rows whose time carries no offset
+    int64_t springmoved = 0;             // start-labelled times in the hour the spring change skips
+    int64_t autumnmoved = 0;             // end times of the repeated hour read as its first pass
+    int32_t dailyreset = 0;              // a counter that starts again from 0 each day
+    int32_t labelstart = 0;              // the label the last file was read with
+    int32_t inpututc = 0;                // times without an offset were read as UTC
+    std::vector<int32_t> othernumeric;   // numeric columns not read, 0-based, to offer
+    std::vector<std::string> othernames; // and their numbers and headers
+    int32_t database = 0;                // read from a hub's database: no delimiter, times in UTC
+    std::string notes;                   // lines the summary adds, each ending in a line feed
+};
+
+// One source's records once read, kept until every source is read: they are integrated in
+// time order so that a counter carries from one into the next.
+struct importpart {
+    std::string name;
+    std::vector<importrecord> rows;
+    int32_t kind = IMPORTKIND_INTERVAL;
+    int32_t averagepower = 0; // interval values are average power (kW): energy = value x step
+    int32_t dailyreset = 0;   // a counter's fall to below a tenth is a reset
+    int64_t maxgap = 0;
+    const date::time_zone* zone = nullptr; // the log's
 };
 
 // Everything the files of one import share.
@@ -68,6 +93,9 @@ struct importrun {
     int32_t stopped = 0;  // a fatal error or, with --strict, a bad row: nothing is written
     std::string error;
     importreport report;
+    std::vector<importpart> parts;
+    // Fixes a refusal offers: each is dry-run, and printed only when it passes every check.
+    std::vector<importfix> fixes;
 };
 
 // What one file's rows came to, added to the run's when the file is done.
@@ -77,6 +105,7 @@ struct importcounts {
     int64_t datarows = 0;
     int64_t rows = 0;
     int64_t bad = 0;
+    int64_t springmoved = 0; // times the spring change skips, read as the change
 };
 
 // One file being read. Holds the libcsv parser: create it in place and never copy it.
@@ -135,6 +164,12 @@ struct importfile {
     int32_t intervalminutes = 0;
     std::vector<importrecord> rows;
     std::unordered_map<int64_t, int32_t> repeatedwall; // autumn wall times seen, per series
+    // From the header line.
+    std::vector<int32_t> numeric;     // columns whose sampled rows hold numbers
+    std::vector<std::string> headers; // the header line's names, when there is one
+    int32_t labelstart = 0;           // --label, else what the time column's name says
+    int32_t powernamed = 0;           // the value column's header or series names power
+    int32_t averagenamed = 0;         // and an interval or average: each value is one's mean
 };
 
 void importbegin(importrun* run, const importsettings& settings);
@@ -144,5 +179,10 @@ int32_t filefeed(importfile* file, const uint8_t* data, size_t size);
 // Ends the first pass. 0: the file's bytes are to be fed again from the start; 1: the first
 // pass read the rows already; -1: the run has stopped.
 int32_t filerewind(importfile* file);
-// Ends the file and adds its quarters to the run's table; 0, or -1 once the run has stopped.
+// Ends the file: its rows are checked and kept in the run; 0, or -1 once the run has stopped.
 int32_t filefinish(importfile* file);
+// Adds records read by another reader: ordered, checked and kept like a file's.
+int32_t addrecords(importrun* run, const std::string& name, std::vector<importrecord> rows,
+                   int32_t kind);
+// Integrates the kept records in time order into the run's table; 0, or -1 once stopped.
+int32_t runfinish(importrun* run);

@@ -45,6 +45,7 @@ struct importsettings {
     std::string channel; // NEM12: the NMI suffix to read (E1, B1, ...)
     int32_t layout = LAYOUT_AUTO;
     int32_t labelstart = 0;   // 1: a time labels the start of its interval
+    int32_t labelgiven = 0;   // 1: --label was given, and wins over the header
     int32_t emptyzero = 0;    // 1: an empty value is 0, not missing
     char delimiter = 0;       // 0: detected from each file's first line
     int32_t decimalcomma = 0; // 1: values use a decimal comma (else detected per value)
@@ -52,6 +53,7 @@ struct importsettings {
     int64_t maxgap = 0;       // seconds without data that make a gap; 0: from the median step
     const date::time_zone* zone = nullptr;      // the log's days: its standard time; nullptr UTC
     const date::time_zone* inputzone = nullptr; // times written without an offset
+    int32_t inputzonegiven = 0;                 // 1: --input-tz was given, and wins over the header
     int32_t strict = 0;                         // 1: the first bad row ends the import
     int32_t keepgoing = 0; // 1: write even when more than 1% of the rows are bad
     int32_t maxdays = IMPORTMAXDAYS;

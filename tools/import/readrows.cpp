@@ -8,6 +8,7 @@
 #include "household/trimmed.h"
 #include "tools/import/numbers.h"
 #include "tools/import/rowcheck.h"
+#include "tools/import/tryfix.h"
 
 namespace {
 
@@ -160,10 +161,11 @@ void widerow(importfile* file, const stamp& day, const std::string* values, int3
                 const int64_t offset = standardoffset(&file->inzone, start.local);
                 const int64_t hours = offset / 3600;
                 if (offset % 3600 == 0) {
-                    file->run->report.tries.push_back(
-                        hours == 0 ? "--input-tz UTC"
-                                   : std::string("--input-tz Etc/GMT") + (hours > 0 ? "-" : "+") +
-                                         std::to_string(hours > 0 ? hours : -hours));
+                    file->run->fixes.push_back(
+                        onefix("--input-tz",
+                               hours == 0 ? "UTC"
+                                          : std::string("Etc/GMT") + (hours > 0 ? "-" : "+") +
+                                                std::to_string(hours > 0 ? hours : -hours)));
                 }
                 fatal(file, "line " + std::to_string(line) + ": interval " + std::to_string(i + 1) +
                                 " lies in the hour the clock skips, yet holds " +
@@ -232,6 +234,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     int64_t time = 0;
     int32_t ambiguous = 0;
     int32_t later = 0;
+    file->run->report.wallclock += written.hasoffset == 0 ? 1 : 0;
     if (written.hasoffset == 0 && file->inzone.zone != nullptr) {
         // The first row of a wall time the autumn change repeats is its first pass, the second
         // its second, in whatever order the rows come.
@@ -240,7 +243,10 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
             later = file->repeatedwall[key]++ % 2;
         }
     }
-    if (stamptoutc(&file->inzone, written, later, &time, &ambiguous) != TIME_OK) {
+    const int32_t placed = stamptoutc(&file->inzone, written, later, &time, &ambiguous);
+    if (placed == TIME_NONEXISTENT) {
+        time = springinstant(file, written);
+    } else if (placed != TIME_OK) {
         const date::time_zone* zone = file->run->settings.inputzone;
         std::string scratch;
         std::string_view text;

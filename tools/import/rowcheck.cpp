@@ -1,7 +1,10 @@
 // Reporting bad rows, and the checks on a file's rows once they are read.
 #include "tools/import/rowcheck.h"
 
+#include <date/tz.h>
+
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,8 @@ constexpr size_t QUOTELENGTH = 40;
 constexpr int64_t DAYSECONDS = 86400;
 constexpr size_t MEDIANSAMPLE = 65536; // steps and values looked at for medians
 constexpr double COUNTERRATIO = 20.0;  // a counter's readings are this large against its steps
+constexpr double RESETFRACTION = 0.1;  // a daily counter falls below this part of its reading
+constexpr int64_t LEASTCONSTANT = 12;  // rows of one value that make a column constant
 
 int64_t median(std::vector<int64_t>* values) {
     if (values->empty()) {
@@ -122,6 +127,28 @@ bool countlike(const std::vector<importrecord>& rows) {
     return static_cast<double>(median(&values)) > COUNTERRATIO * static_cast<double>(step);
 }
 
+// Two end-labelled rows at the end of the hour the autumn change repeats (03:00 twice where
+// 02:00 to 03:00 comes twice): the first in the file ends the first pass, at the change.
+bool autumnend(importfile* file, importrecord* a, importrecord* b) {
+    const date::time_zone* zone = file->inzone.zone;
+    if (zone == nullptr || file->labelstart != 0 || a->series != b->series || a->span != 0 ||
+        b->span != 0) {
+        return false;
+    }
+    const date::sys_info now = zone->get_info(date::sys_seconds{std::chrono::seconds{a->time}});
+    const int64_t change = now.begin.time_since_epoch().count();
+    const date::sys_info before =
+        zone->get_info(date::sys_seconds{std::chrono::seconds{change - 1}});
+    const int64_t back = (before.offset - now.offset).count();
+    if (back <= 0 || a->time - change != back) {
+        return false;
+    }
+    importrecord* first = a->line < b->line ? a : b;
+    first->time = change;
+    ++file->run->report.autumnmoved;
+    return true;
+}
+
 // Orders the rows by instant, refuses interleaved series, drops exact repeats and makes
 // different values for one instant bad rows.
 void orderrows(importfile* file) {
@@ -134,6 +161,19 @@ void orderrows(importfile* file) {
     if (!std::is_sorted(rows.begin(), rows.end(), before)) {
         std::sort(rows.begin(), rows.end(), before);
     }
+    if (file->inzone.zone != nullptr && file->labelstart == 0) {
+        bool moved = false;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const int64_t time = rows[i].time;
+            if (time == rows[i - 1].time && (i + 1 == rows.size() || rows[i + 1].time != time) &&
+                (i < 2 || rows[i - 2].time != time)) {
+                moved = autumnend(file, &rows[i - 1], &rows[i]) || moved;
+            }
+        }
+        if (moved) {
+            std::sort(rows.begin(), rows.end(), before);
+        }
+    }
     size_t kept = 0;
     for (size_t i = 0; i < rows.size();) {
         size_t end = i + 1;
@@ -145,6 +185,10 @@ void orderrows(importfile* file) {
                 std::string list;
                 for (const std::string& value : seen) {
                     list += (list.empty() ? "" : ", ") + quoted(value);
+                }
+                for (const std::string& value : seen) {
+                    file->run->fixes.push_back(
+                        onefix("--where", std::to_string(file->seriesindex + 1) + "=" + value));
                 }
                 fatal(file, "the rows hold several series, told apart by column " +
                                 std::to_string(file->seriesindex + 1) + ": " + list +
@@ -191,4 +235,84 @@ void dropfarrows(importfile* file, int64_t maxgap) {
         }
     }
     rows.resize(kept);
+}
+
+// The values rise through each day and every fall lands close to 0, no more often than once
+// a day: a counter of the day's energy.
+bool dailyreset(const std::vector<importrecord>& rows) {
+    int64_t rises = 0;
+    int64_t resets = 0;
+    const importrecord* previous = nullptr;
+    const importrecord* first = nullptr;
+    for (const importrecord& row : rows) {
+        if (row.missing != 0 || row.span != 0) {
+            continue;
+        }
+        if (previous != nullptr) {
+            if (row.value > previous->value) {
+                ++rises;
+            } else if (row.value < previous->value) {
+                if (row.value > previous->value * RESETFRACTION || row.value < 0.0) {
+                    return false;
+                }
+                ++resets;
+            }
+        } else {
+            first = &row;
+        }
+        previous = &row;
+    }
+    if (first == nullptr || resets == 0) {
+        return false;
+    }
+    const int64_t days = (previous->time - first->time) / DAYSECONDS + 1;
+    return resets <= days + 1 && rises >= 4 * resets;
+}
+
+bool constantcheck(importfile* file) {
+    const importrecord* one = nullptr;
+    int64_t count = 0;
+    for (const importrecord& row : file->rows) {
+        if (row.missing != 0) {
+            continue;
+        }
+        if (one != nullptr && row.value != one->value) {
+            return true;
+        }
+        one = &row;
+        ++count;
+    }
+    if (count < LEASTCONSTANT) {
+        return true;
+    }
+    const importsettings& settings = file->run->settings;
+    std::string columns;
+    for (const int32_t c : file->numeric) {
+        const size_t at = static_cast<size_t>(c);
+        columns += (columns.empty() ? "" : ", ") + std::to_string(c + 1) +
+                   (at < file->headers.size() ? " " + quoted(file->headers[at]) : "");
+        bool read = false;
+        for (int32_t v = 0; v < settings.values; ++v) {
+            read = read || file->valueindex[static_cast<size_t>(v)] == c;
+        }
+        const auto offered = std::find(file->run->report.othernumeric.begin(),
+                                       file->run->report.othernumeric.end(), c);
+        if (!read && offered != file->run->report.othernumeric.end()) {
+            file->run->fixes.push_back(onefix("--value", std::to_string(c + 1)));
+        }
+    }
+    std::array<char, 64> value{};
+    std::snprintf(value.data(), value.size(), "%.10g", one->value / file->scale);
+    fatal(file, "the value column holds " + std::string(value.data()) +
+                    " on every row: an identifier or a status, not readings; the numeric "
+                    "columns are " +
+                    (columns.empty() ? std::string("none") : columns) + "; --value chooses one");
+    return false;
+}
+
+int64_t springinstant(importfile* file, const stamp& written) {
+    const date::local_info info =
+        file->inzone.zone->get_info(date::local_seconds{std::chrono::seconds{written.local}});
+    ++file->counts.springmoved;
+    return info.second.begin.time_since_epoch().count();
 }

@@ -26,3 +26,13 @@ void dropfarrows(importfile* file, int64_t maxgap);
 int64_t medianstep(const std::vector<importrecord>& rows);
 // Whether values read as interval energy rise like a counter's.
 bool countlike(const std::vector<importrecord>& rows);
+// Whether the values rise through each day and fall close to 0 at most once a day, like a
+// counter of the day's energy.
+bool dailyreset(const std::vector<importrecord>& rows);
+// False, and the run stopped naming the numeric columns, when the value is the same on every
+// row: an identifier or a status, not readings.
+bool constantcheck(importfile* file);
+// The instant of a wall time the spring change skips: the change itself. A time at the end
+// of the skipped hour ends the interval before the change; one inside it, labelling a start,
+// is the hour after. Counted for the summary.
+int64_t springinstant(importfile* file, const stamp& written);

@@ -1,6 +1,6 @@
 #include "tools/import/summary.h"
 
-#include <date/date.h>
+#include <date/tz.h>
 
 #include <array>
 #include <cinttypes>
@@ -26,6 +26,23 @@ std::string kwh(double energy) {
 
 std::string count(int64_t n) {
     return std::to_string(n);
+}
+
+// A UTC instant on a zone's wall clock: its time of day, or its date.
+std::string wallclock(int64_t utc, const date::time_zone* zone, bool day) {
+    int64_t local = utc;
+    if (zone != nullptr) {
+        local += zone->get_info(date::sys_seconds{std::chrono::seconds{utc}}).offset.count();
+    }
+    const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+    if (day) {
+        return daytext(days);
+    }
+    const int64_t into = local - days * 86400;
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02d:%02d", static_cast<int>(into / 3600),
+                  static_cast<int>(into / 60 % 60));
+    return text.data();
 }
 
 } // namespace
@@ -66,11 +83,31 @@ std::string summarytext(const importrun& run, const summary& totals, const std::
     } else {
         out += "  read as: " + r.layout + "; delimiter " + r.delimiter + ", decimal " +
                (r.decimal.empty() ? "point" : r.decimal) + "; times " + r.timeform + "\n";
-        out += "  zones: times without an offset in " + inputzone + " (--input-tz), days in " +
-               zone + " standard time (--tz); label at the interval's " + r.label + "\n";
+        out += "  zones: times without an offset in " + inputzone + ", days in " + zone +
+               " standard time (--tz); label at the interval's " + r.label + "\n";
     }
-    out += "  values: " + r.kind + ", " + r.unit +
+    out += "  values: " + (r.values.empty() ? std::string() : "column " + r.values + "; ") +
+           r.kind + ", " + r.unit +
            (r.series.empty() ? "" : "; series " + r.series + " (--where)") + "\n";
+    if (r.firstset != 0) {
+        out += "  first interval: " + wallclock(r.firststart, run.settings.zone, false) + "-" +
+               wallclock(r.firstend, run.settings.zone, false) + " local, " +
+               wallclock(r.firststart, run.settings.zone, true) + "\n";
+    }
+    if (r.dailyreset != 0) {
+        out += "  note: the counter starts again each day; each fall is a reset, and the night "
+               "before it made nothing\n";
+    }
+    if (r.springmoved != 0) {
+        out += "  note: " + count(r.springmoved) +
+               " times in the hour the spring change skips were read as the change itself" +
+               (r.labelstart != 0 ? " (a start there is the hour after the change)" : "") + "\n";
+    }
+    if (r.autumnmoved != 0) {
+        out += "  note: " + count(r.autumnmoved) +
+               " end times repeated by the autumn change were read as the first and the second "
+               "pass, in file order\n";
+    }
     out += "  rows: " + count(r.read) + " read, " + count(r.skipped) +
            " skipped (preamble, header, other series), " + count(r.repeated) +
            " repeats dropped, " + count(run.badrows) + " bad\n";
@@ -96,16 +133,9 @@ std::string summarytext(const importrun& run, const summary& totals, const std::
 
 std::string implausibletext(const importrun& run, const summary& totals) {
     const importreport& r = run.report;
-    std::string hint = "check --kind and --unit";
-    if (r.countlike != 0) {
-        hint = "these values rise like a meter's counter: try --kind counter";
-    } else if (r.unitguessed != 0 && r.kind.rfind("power", 0) == 0) {
-        hint = "if the values are in W, try --unit W";
-    } else if (r.unitguessed != 0) {
-        hint = "if the values are in Wh, try --unit Wh";
-    }
     return r.worstfile + ":" + std::to_string(r.worstline) + ": a quarter of " +
            energytext(totals.largest) + " kWh (" + daytext(totals.largestday) + ") is more than " +
-           energytext(IMPORTMAXQUARTER) + " kWh, an average of 1 MW, which no household makes; " +
-           hint;
+           energytext(IMPORTMAXQUARTER) + " kWh, an average of 1 MW, which no household makes" +
+           (r.countlike != 0 ? "; these values rise like a meter's counter" : "") +
+           (r.unitguessed != 0 ? "; the unit was assumed" : "");
 }
