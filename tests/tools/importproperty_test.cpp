@@ -347,6 +347,7 @@ TEST(ImportProperty, RowsWithTheirStartAndEndPlaceTheirEnergyExactly) {
             ASSERT_EQ(filefeed(file.get(), bytes, g.csv.size()), 0) << n;
         }
         ASSERT_EQ(filefinish(file.get()), 0) << n << " " << run->error;
+        ASSERT_EQ(runfinish(run.get()), 0) << n << " " << run->error;
         ASSERT_EQ(run->badrows, 0) << n << "\n" << g.csv.substr(0, 400);
         seconds check;
         check.offset = inberlin ? 3600 : 0;
