@@ -1,11 +1,12 @@
 #include "app/viewoptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <string>
 
 #include "app/follow.h"
-#include "base/failure.h"
-#include "platform/core/wintypes.h"
 #include "shell/apphooks.h"
 #include "video/video.h"
 
@@ -31,62 +32,63 @@ constexpr const char* USAGE =
     "Exit status: 0 after a normal end (Escape, closing the window, Ctrl+C or SIGTERM),\n"
     "1 when no window could be shown, the display or input could not be set up, or after\n"
     "an emergency exit;\n"
-    "255 when the log could not be read or an option has a bad value.\n";
+    "2 when an option is unknown or has a bad value;\n"
+    "255 when the log could not be read.\n";
 
 // The zoom named by text: 1 to 8, or DISPZOOM_AUTO for "auto"; -1 for anything else.
-int32_t readzoom(const char* text) {
-    if (std::strcmp(text, "auto") == 0) {
+int32_t readzoom(const std::string& text) {
+    if (text == "auto") {
         return DISPZOOM_AUTO;
     }
-    if (text[0] >= '1' && text[0] <= '8' && text[1] == 0) {
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '8') {
         return text[0] - '0';
     }
     return -1;
 }
 
+std::string checkzoom(std::string& text) {
+    if (readzoom(text) >= 0) {
+        return std::string();
+    }
+    // Quoted as given, cut to 40 bytes: a word may be long or hold anything.
+    return "a whole number from 1 to 8 or auto, not \"" + text.substr(0, 40) + "\"";
+}
+
+// The log argument of the last parse: *log points into it.
+std::string logword;
+
 } // namespace
 
-int32_t takeviewoptions(int32_t* argc, char** argv) {
-    followon = 1;
-    int32_t kept = 1;
-    for (int32_t i = 1; i < *argc; ++i) {
-        const char* word = argv[i];
-        if (std::strcmp(word, "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return APPINIT_DONE;
+int32_t takeviewoptions(int32_t argc, char** argv, const char** log) {
+    CLI::App app("Shows a solar-power log.", "quorvex");
+    // As before, an option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_help_flag("--help");
+    app.set_version_flag("--version", VERSION);
+    std::string zoom = "auto";
+    bool compact = false;
+    bool nofollow = false;
+    logword.clear();
+    app.add_option("--zoom", zoom)->check(CLI::Validator(checkzoom, "N|auto"));
+    app.add_flag("--compact", compact);
+    app.add_flag("--no-follow", nofollow);
+    CLI::Option* logoption = app.add_option("log", logword);
+    try {
+        if (argv != nullptr) {
+            app.parse(argc, argv);
         }
-        if (std::strcmp(word, "--version") == 0) {
-            std::printf("%s\n", VERSION);
-            return APPINIT_DONE;
-        }
-        if (std::strcmp(word, "--no-follow") == 0) {
-            followon = 0;
-            continue;
-        }
-        if (std::strcmp(word, "--compact") == 0) {
-            choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
-            continue;
-        }
-        const char* value = nullptr;
-        if (std::strcmp(word, "--zoom") == 0) {
-            value = i + 1 < *argc ? argv[++i] : "";
-        } else if (std::strncmp(word, "--zoom=", 7) == 0) {
-            value = word + 7;
-        }
-        if (!value) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        const int32_t zoom = readzoom(value);
-        if (zoom < 0) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "--zoom takes a whole number from 1 to 8 or auto, not \"%.40s\"", value);
-            reportfailure(SYSAREA_APP, 0, text, apptitle);
-            return -1;
-        }
-        dispzoom = zoom;
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(USAGE, stdout);
+        return APPINIT_DONE;
+    } catch (const CLI::ParseError& e) {
+        // --version ends here with 0 after printing; a bad word with the usage error.
+        return app.exit(e, std::cout, std::cerr) == 0 ? APPINIT_DONE : APPINIT_BADARGS;
     }
-    *argc = kept;
+    followon = nofollow ? 0 : 1;
+    if (compact) {
+        choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
+    }
+    dispzoom = readzoom(zoom);
+    *log = logoption->count() > 0 ? logword.c_str() : nullptr;
     return 0;
 }

@@ -1,5 +1,5 @@
-// The viewer's own command-line options: --zoom N|auto, --compact, --no-follow, --help and
-// --version.
+// The viewer's command line: --zoom N|auto, --compact, --no-follow, --help, --version and the
+// log (a file, or a folder holding quodata.txt).
 #pragma once
 #include <cstdint>
 
@@ -8,8 +8,9 @@
 constexpr int32_t COMPACT_WIDTH = 321;
 constexpr int32_t COMPACT_HEIGHT = 200;
 
-// Takes the options out of argv (argc is lowered to match; the other words keep their order)
-// and applies them to the display settings. 0 to go on; APPINIT_DONE when --help or
-// --version has been printed; -1 after a bad value, said in a message box. Words it does not
-// know are left for the caller.
-int32_t takeviewoptions(int32_t* argc, char** argv);
+// Reads the viewer's command line, argv as the process got it, and applies the options to the
+// display settings and to following. 0 to go on, with *log the log or folder given (nullptr
+// when none was; it stays valid until the next call); APPINIT_DONE when --help or --version
+// has been printed; APPINIT_BADARGS after an unknown option, a bad value or a second log, said
+// on stderr with a pointer to --help.
+int32_t takeviewoptions(int32_t argc, char** argv, const char** log);

@@ -40,8 +40,9 @@ int32_t countreadback(int32_t x, int32_t y, int32_t width, int32_t height, uint3
 int32_t runtofirstframe() {
     syssetplatform({SYSMACHINE_HEADLESS, SYSSOUND_AUTO, 32, SYSCLOCK_REAL});
     datapath = SAMPLE_DATA;
-    std::string commandline;
-    winmain(wingetinstance(), nullptr, commandline.data(), SW_SHOWNORMAL);
+    char name[] = "quorvex";
+    char* arguments[] = {name};
+    winmain(wingetinstance(), nullptr, 1, arguments, SW_SHOWNORMAL);
     return 1; // the entry never returns before its first frame was shown
 }
 

@@ -4,25 +4,18 @@
 #include "base/process.h"
 #include "platform/platform.h"
 
-#include <array>
 #include <cstdint>
 
-// Room in the argument list handed to appinit: "exe" and at most 63 arguments.
-constexpr int32_t MAXARGS = 64;
-
 // The process entry. instance is the platform's process instance; previnstance is unused;
-// commandline is the command line without the program name, cut up in place; showcommand is
-// the SW_ command for the window. Returns the exit status: the quit message's code, -1 when
-// appinit refused the start, 0 when it had nothing more to do (APPINIT_DONE), and
-// EXIT_STARTFAILED when no window could be made or a device could not be brought up.
-// SIGINT and SIGTERM close the window as its close button does. From its start every
-// reportfailure (base/failure.h) shows a message box owned by the main window.
-int32_t winmain(instancehandle instance, instancehandle previnstance, char* commandline,
+// argc and argv are the process's own, handed to appinit as they are; showcommand is the SW_
+// command for the window. Returns the exit status: the quit message's code, -1 when appinit
+// refused the start, 0 when it had nothing more to do (APPINIT_DONE), EXIT_BADARGS when it
+// found the command line wrong (APPINIT_BADARGS), and EXIT_STARTFAILED when no window could be
+// made or a device could not be brought up. SIGINT and SIGTERM close the window as its close
+// button does. From its start every reportfailure (base/failure.h) shows a message box owned
+// by the main window.
+int32_t winmain(instancehandle instance, instancehandle previnstance, int32_t argc, char** argv,
                 int32_t showcommand);
-
-// Splits commandline in place at spaces and tabs into argv: argv[0] is "exe", then one entry
-// per run of non-blank characters. Arguments beyond MAXARGS - 1 are dropped. Returns argc.
-int32_t splitcommandline(char* commandline, std::array<char*, MAXARGS>& argv);
 
 // One pass over the message queue, publishing the key queue, then one mixing step.
 void pumpmessages();

@@ -23,7 +23,6 @@ constexpr int32_t BORDER_FIXED_HEIGHT = 25;
 constexpr uint32_t QUIT_SLEEPMS = 20;
 
 int32_t entryshowcommand = SW_SHOWNORMAL;
-std::array<char*, MAXARGS> arguments{};
 
 void registerclass() {
     windowclass cls{};
@@ -99,7 +98,8 @@ void runmainloop() {
 
 } // namespace
 
-int32_t winmain(instancehandle instance, instancehandle, char* commandline, int32_t showcommand) {
+int32_t winmain(instancehandle instance, instancehandle, int32_t argc, char** argv,
+                int32_t showcommand) {
     // The viewer tells its failures in boxes (written through the logger where none can be
     // shown).
     setfailureroute(failurebox);
@@ -109,13 +109,15 @@ int32_t winmain(instancehandle instance, instancehandle, char* commandline, int3
     inittimer();
     keyheld.fill(0);
     keyhit.fill(0);
-    const int32_t argc = splitcommandline(commandline, arguments);
-    const int32_t started = appinit(argc, arguments.data());
+    const int32_t started = appinit(argc, argv);
     if (started < 0) {
         return -1;
     }
     if (started == APPINIT_DONE) {
         return 0;
+    }
+    if (started == APPINIT_BADARGS) {
+        return EXIT_BADARGS;
     }
     syswatchquitsignals();
 

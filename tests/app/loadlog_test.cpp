@@ -334,6 +334,10 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
     const std::string top = freshfolder("arguments");
     const std::string spaced = top + "/my solar log";
     std::filesystem::create_directories(spaced);
+    // Doubled blanks and a tab: the path arrives as the one word it is.
+    const std::string blanks = top + "/two  blanks\tand a tab";
+    std::filesystem::create_directories(blanks);
+    writefile(blanks + "/quodata.txt", logof({"blanks", "b"}));
     std::filesystem::create_directories(top + "/other");
     writefile(top + "/quodata.txt", logof({"2024-01-01"}));
     writefile(top + "/quorvex.ini", "quarter-scale-days = 0\n");
@@ -348,13 +352,15 @@ TEST_F(LoadLog, TakesTheLogFromTheArgument) {
         float day0; // the ini beside the log decides the scale
     };
     const argumentcase cases[] = {
-        {{}, 1, "2024-01-01", 999},                             // quodata.txt here
-        {{top}, 1, "2024-01-01", 999},                          // a folder
-        {{top + "/"}, 1, "2024-01-01", 999},                    // a folder with its slash
-        {{top + "/other/named.txt"}, 2, "named", 249},          // a file, absolute
-        {{"other/named.txt"}, 2, "named", 249},                 // a file, relative
-        {{top + "/my", "solar", "log"}, 3, "spaced", 249},      // a folder with spaces
-        {{"my", "solar", "log/quodata.txt"}, 3, "spaced", 249}, // a file below it
+        {{}, 1, "2024-01-01", 999},                       // quodata.txt here
+        {{top}, 1, "2024-01-01", 999},                    // a folder
+        {{top + "/"}, 1, "2024-01-01", 999},              // a folder with its slash
+        {{top + "/other/named.txt"}, 2, "named", 249},    // a file, absolute
+        {{"other/named.txt"}, 2, "named", 249},           // a file, relative
+        {{spaced}, 3, "spaced", 249},                     // a folder with spaces
+        {{"my solar log/quodata.txt"}, 3, "spaced", 249}, // a file below it
+        {{blanks}, 2, "blanks", 249},                     // doubled blanks and a tab
+        {{"two  blanks\tand a tab/quodata.txt"}, 2, "blanks", 249},
     };
     for (const argumentcase& c : cases) {
         SCOPED_TRACE(c.words.empty() ? "none" : c.words[0]);

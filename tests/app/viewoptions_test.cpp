@@ -3,50 +3,60 @@
 #include <string>
 #include <vector>
 
+#include "app/follow.h"
 #include "app/viewoptions.h"
+#include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
 
 namespace {
 
 struct optionsrun {
     int32_t result;
-    std::vector<std::string> left; // the words after "exe" that the options left
-    std::string out;               // stdout
-    std::string err;               // stderr (the message box on the headless machine)
+    std::string log; // the log given, or "(none)"
+    std::string out; // stdout
+    std::string err; // stderr
 };
+
+int32_t boxcount() {
+    headlessbox box{};
+    getheadlessmessagebox(&box);
+    return box.count;
+}
 
 optionsrun takeoptions(std::vector<std::string> words) {
     dispwidth = 640;
     dispheight = 480;
     dispzoom = DISPZOOM_AUTO;
-    words.insert(words.begin(), "exe");
+    words.insert(words.begin(), "quorvex");
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
-    int32_t argc = static_cast<int32_t>(argv.size());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     optionsrun run{};
-    run.result = takeviewoptions(&argc, argv.data());
+    const char* log = nullptr;
+    run.result = takeviewoptions(static_cast<int32_t>(argv.size()), argv.data(), &log);
     run.out = testing::internal::GetCapturedStdout();
     run.err = testing::internal::GetCapturedStderr();
-    run.left.assign(argv.begin() + 1, argv.begin() + argc);
+    run.log = log != nullptr ? log : "(none)";
     return run;
 }
 
-TEST(ViewOptions, ZoomAndCompactAreTakenAndOtherWordsKeptInOrder) {
+TEST(ViewOptions, ZoomCompactFollowAndTheLogAreTaken) {
     struct row {
         std::vector<std::string> words;
-        int32_t zoom, width, height;
-        std::vector<std::string> left;
+        int32_t zoom, width, height, follow;
+        std::string log;
     };
     const std::vector<row> rows = {
-        {{}, DISPZOOM_AUTO, 640, 480, {}},
-        {{"--zoom", "2", "my", "logs"}, 2, 640, 480, {"my", "logs"}},
-        {{"a", "--zoom=8", "--compact", "b"}, 8, 321, 200, {"a", "b"}},
-        {{"--zoom", "3", "--zoom", "auto"}, DISPZOOM_AUTO, 640, 480, {}},
-        {{"--compact", "--no-such-option"}, DISPZOOM_AUTO, 321, 200, {"--no-such-option"}},
+        {{}, DISPZOOM_AUTO, 640, 480, 1, "(none)"},
+        {{"--zoom", "2", "my logs"}, 2, 640, 480, 1, "my logs"},
+        {{"--zoom=8", "--compact", "--no-follow"}, 8, 321, 200, 0, "(none)"},
+        {{"--zoom", "3", "--zoom", "auto"}, DISPZOOM_AUTO, 640, 480, 1, "(none)"},
+        // The word is the path as given: blanks, tabs and a leading dash after "--" stay.
+        {{"a  b\tc", "--compact"}, DISPZOOM_AUTO, 321, 200, 1, "a  b\tc"},
+        {{"--", "--odd name"}, DISPZOOM_AUTO, 640, 480, 1, "--odd name"},
     };
     for (const row& r : rows) {
         const optionsrun run = takeoptions(r.words);
@@ -54,18 +64,36 @@ TEST(ViewOptions, ZoomAndCompactAreTakenAndOtherWordsKeptInOrder) {
         EXPECT_EQ(dispzoom, r.zoom);
         EXPECT_EQ(dispwidth, r.width);
         EXPECT_EQ(dispheight, r.height);
-        EXPECT_EQ(run.left, r.left);
+        EXPECT_EQ(followon, r.follow);
+        EXPECT_EQ(run.log, r.log);
     }
 }
 
-TEST(ViewOptions, ZoomOutsideOneToEightIsRefusedWithAMessage) {
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"--zoom", "9"}, {"--zoom", "0"}, {"--zoom=12"}, {"--zoom", "two"}, {"--zoom"}}) {
-        const optionsrun run = takeoptions(words);
-        EXPECT_EQ(run.result, -1) << words.back();
-        EXPECT_NE(run.err.find("--zoom takes a whole number from 1 to 8 or auto"),
-                  std::string::npos)
-            << run.err;
+// A wrong command line is a usage error on stderr, never a message box.
+TEST(ViewOptions, UnknownOptionsAndBadValuesAreUsageErrors) {
+    struct row {
+        std::vector<std::string> words;
+        const char* said;
+    };
+    const std::vector<row> rows = {
+        {{"--zoom", "0"}, "--zoom: a whole number from 1 to 8 or auto, not \"0\""},
+        {{"--zoom", "abc"}, "not \"abc\""},
+        {{"--zoom=12"}, "not \"12\""},
+        {{"--zoom", "9", "log"}, "not \"9\""},
+        {{"--zoom"}, "--zoom"},
+        {{"--foo"}, "--foo"},
+        {{"log", "--no-such-option"}, "--no-such-option"},
+        {{"one", "two"}, "two"},
+        {{"-x"}, "-x"},
+    };
+    for (const row& r : rows) {
+        const int32_t boxes = boxcount();
+        const optionsrun run = takeoptions(r.words);
+        EXPECT_EQ(run.result, APPINIT_BADARGS) << r.words[0];
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(boxcount(), boxes);
         EXPECT_EQ(dispzoom, DISPZOOM_AUTO);
     }
 }
@@ -74,7 +102,7 @@ TEST(ViewOptions, HelpAndVersionPrintAndEndTheStart) {
     const optionsrun help = takeoptions({"somewhere", "--help"});
     EXPECT_EQ(help.result, APPINIT_DONE);
     EXPECT_EQ(help.out.rfind("Usage: quorvex [OPTIONS] [LOG | FOLDER]\n", 0), 0u) << help.out;
-    for (const char* part : {"--zoom N|auto", "--compact", "--version", "Exit status"}) {
+    for (const char* part : {"--zoom N|auto", "--compact", "--version", "Exit status", "\n2 "}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     const optionsrun version = takeoptions({"--version"});

@@ -12,6 +12,8 @@
 // Screenshots are kept in the working folder as e2e-BITS-STEP.png for a look.
 #include "tests/e2e/e2esupport.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -380,6 +382,29 @@ TEST(ViewerOnScreen, SigtermEndsLikeClosingTheWindowWithZero) {
     EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
+// A wrong command line ends at once with 2 and the usage error on stderr: a box would hold the
+// viewer until its OK.
+TEST(ViewerOnScreen, UnknownOptionOrBadZoomEndsWithTwoAndNoBox) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--foo"}, {"--zoom", "0"}, {"--zoom", "abc"}};
+    for (const std::vector<std::string>& line : lines) {
+        viewerrun run;
+        run.folder = makefolder("quorvex-e2e-");
+        ASSERT_FALSE(run.folder.empty());
+        ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+        run.child = startprogram(viewerpath, line, run.folder, viewerenvironment(32));
+        ASSERT_GT(run.child, 0);
+        int32_t status = -1;
+        ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << line.back() << " waits";
+        run.child = -1;
+        EXPECT_EQ(status, 2) << line.back();
+        const std::string said = runcommand("cat " + run.folder + "/viewer.log");
+        EXPECT_NE(said.find(line.back() == "--foo" ? "--foo" : "--zoom"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("--help"), std::string::npos) << said;
+    }
+}
+
 // Another program destroying the window (as a window manager's kill does) ends the viewer as
 // a close does: status 0, and one line on stderr that says so.
 TEST(ViewerOnScreen, WindowDestroyedFromOutsideEndsLikeAClose) {
@@ -456,6 +481,35 @@ int32_t waitforpicture(pid_t child, const e2epicture& expected, const std::strin
         savepng(expected, name + "-expected.png");
     }
     return wrong;
+}
+
+// The path reaches the viewer as the one word it is: doubled blanks and a tab in it. The
+// working folder holds no log, so only that path can give the picture.
+TEST(ViewerOnScreen, OpensALogWhosePathHoldsDoubledBlanksAndATab) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
+    viewerrun run;
+    run.folder = makefolder("quorvex-e2e-");
+    ASSERT_FALSE(run.folder.empty());
+    const std::string logfolder = run.folder + "/my  solar\tlog";
+    const std::string plain = run.folder + "/plain";
+    ASSERT_EQ(mkdir(logfolder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(plain.c_str(), 0700), 0);
+    ASSERT_EQ(writefixture(logfolder + "/quodata.txt", FIXTUREDAYS), 1);
+    ASSERT_EQ(writefixture(plain + "/quodata.txt", FIXTUREDAYS), 1);
+    e2epicture expected;
+    ASSERT_EQ(snapshot(plain, {FIXTUREDAYS / 2, 47, 0}, &expected), 1) << "no snapshot";
+    run.child = startprogram(viewerpath, {logfolder}, run.folder, viewerenvironment(32));
+    ASSERT_GT(run.child, 0);
+    std::string window;
+    std::string first;
+    EXPECT_EQ(waitforpicture(run.child, expected, "e2e-blanks", &window, &first), 0)
+        << first << "; viewer said:\n"
+        << runcommand("cat " + run.folder + "/viewer.log");
+    ASSERT_EQ(kill(run.child, SIGTERM), 0);
+    int32_t status = -1;
+    ASSERT_EQ(waitprogram(run.child, EXITWAITMS, &status), 1) << "still running after SIGTERM";
+    run.child = -1;
+    EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
 // The viewer with arguments on the larger screen of this suite (tools/xvfb-run-test with

@@ -153,9 +153,15 @@ struct Entry : testing::Test {
         mainwindow = nullptr;
     }
     void TearDown() override { sysresetfaults(); }
-    static int32_t run(const char* commandline = "") {
-        std::string line = commandline;
-        return winmain(wingetinstance(), nullptr, line.data(), SW_SHOWNORMAL);
+    // The entry with the process's arguments: the program's name, then words.
+    static int32_t run(std::vector<std::string> words = {}) {
+        words.insert(words.begin(), "quorvex");
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        return winmain(wingetinstance(), nullptr, static_cast<int32_t>(argv.size()), argv.data(),
+                       SW_SHOWNORMAL);
     }
     static int32_t boxes() {
         headlessbox box{};
@@ -165,8 +171,9 @@ struct Entry : testing::Test {
 };
 
 TEST_F(Entry, RunsUntilTheCloseAndTearsDownInOrder) {
-    EXPECT_EQ(run("a  b\tc"), 0);
-    EXPECT_EQ(testapp.arguments, (std::vector<std::string>{"exe", "a", "b", "c"}));
+    // The words reach appinit as they are: no split at blanks, no join.
+    EXPECT_EQ(run({"a  b\tc", "d"}), 0);
+    EXPECT_EQ(testapp.arguments, (std::vector<std::string>{"quorvex", "a  b\tc", "d"}));
     EXPECT_EQ(testapp.frames, 1);
     EXPECT_EQ(testapp.quits, 1);
     EXPECT_EQ(calls, joined(joined(bringup, {"initdirectsound"}), teardown));
@@ -318,8 +325,12 @@ TEST_F(Entry, SoundThreadMixesUnderTheLockUntilTheQuitIsSeen) {
 
 TEST_F(Entry, RefusedStartMakesNoWindow) {
     testapp.initresult = -1;
-    EXPECT_EQ(run("x"), -1);
+    EXPECT_EQ(run({"x"}), -1);
     EXPECT_EQ(testapp.inits, 1);
+    EXPECT_TRUE(calls.empty());
+    testapp.initresult = APPINIT_BADARGS;
+    EXPECT_EQ(run({"--foo"}), EXIT_BADARGS);
+    EXPECT_EQ(testapp.inits, 2);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(mainwindow, nullptr);
     EXPECT_EQ(getforegroundwindow(), nullptr);

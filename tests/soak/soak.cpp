@@ -293,8 +293,9 @@ int main(int argc, char** argv) {
     }
     generator.seed(options.seed);
     datapath = options.data;
-    std::string commandline;
-    const int32_t status = winmain(wingetinstance(), nullptr, commandline.data(), SW_SHOWNORMAL);
+    char name[] = "quorvex";
+    char* arguments[] = {name};
+    const int32_t status = winmain(wingetinstance(), nullptr, 1, arguments, SW_SHOWNORMAL);
     const memoryuse after = readmemory();
 
     std::printf("quorvex-soak: %lld frames (+%lld calm), seed %u, %d-bit desktop, status %d\n",

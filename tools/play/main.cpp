@@ -79,18 +79,18 @@ bool sleepawhile() {
 int main(int argc, char** argv) {
     playargs args;
     std::array<char, 256> error{};
-    if (parseplayargs(argc, argv, &args, error) == 0) {
+    const int32_t parsed = parseplayargs(argc, argv, &args, error);
+    if (parsed == PLAYARGS_BAD) {
         std::fprintf(stderr, "quorvex-play: %s\n%s\n", error.data(), PLAY_USAGE);
-        return 1;
+        return 2;
     }
-    if (args.help != 0) {
-        std::printf("%s\n", PLAY_USAGE);
+    if (parsed == PLAYARGS_HELP) {
         return 0;
     }
     // Before the output opens: the output's library then leaves the two signals to us.
     syswatchquitsignals();
     wavereport report{};
-    soundclip* checked = checkfile(args.file, &report);
+    soundclip* checked = checkfile(args.file.c_str(), &report);
     if (checked == nullptr || choosemachine() == 0) {
         std::free(checked);
         return 1;
@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "quorvex-play: note: %s: loop start %d is not within its %d samples; "
                          "it plays once\n",
-                         args.file, report.loopstart, checked->length);
+                         args.file.c_str(), report.loopstart, checked->length);
         } else {
             std::fprintf(stderr,
                          "quorvex-play: note: %s has no loop start (a 20-byte format chunk "
                          "carries one); it plays once\n",
-                         args.file);
+                         args.file.c_str());
         }
     }
     initcpufeatures();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     int32_t status = 0;
     if (still) {
         describestill(report, args.freq, error);
-        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file, error.data());
+        std::fprintf(stderr, "quorvex-play: %s: %s\n", args.file.c_str(), error.data());
         status = 1;
     }
     opensoundlock();
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
 
     if (status == 0) {
         if (playsession(args, sleepawhile) == PLAYSESSION_NOTSTARTED) {
-            std::fprintf(stderr, "quorvex-play: %s: the sound could not be started\n", args.file);
+            std::fprintf(stderr, "quorvex-play: %s: the sound could not be started\n",
+                         args.file.c_str());
             status = 1;
         }
         if (sysquitsignal() != 0) {

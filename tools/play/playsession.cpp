@@ -78,7 +78,7 @@ int32_t playsession(const playargs& args, bool (*idle)()) {
     waitsoundlock();
     // Listener at the origin facing +z with +y up: its right ear points along +x.
     setlistener(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-    const int32_t started = trystartsound(args.file, args.volume, args.freq, pos, flags);
+    const int32_t started = trystartsound(args.file.c_str(), args.volume, args.freq, pos, flags);
     releasesoundlock();
     if (started != SOUNDSTART_MIXED) {
         return PLAYSESSION_NOTSTARTED;
