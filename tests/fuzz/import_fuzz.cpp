@@ -1,9 +1,10 @@
 // Fuzz target of the importer's core: the input's first three bytes choose the settings
-// (kind, unit, zones, delimiter, decimal comma, time format or its detection, layout, columns,
-// --where, --value sums, label, empty values, NEM12 channel, gap), its fourth where the bytes
-// are split in two feeds, and the rest is one CSV file read from memory, twice as the importer
-// reads a file. Whatever it holds, the log written from it has lines of a YYYY-MM-DD label and
-// 96 fields, each "?" or a finite number, ending in CR LF, and days that follow one another.
+// (kind, unit, zones, delimiter, decimal comma, time format or its detection, layout, columns
+// found or given, --where, --value sums or a pattern, label, empty values, NEM12 channel, gap), its
+// fourth where the bytes are split in two feeds, and the rest is one CSV file read from memory,
+// twice as the importer reads a file. Whatever it holds, the log written from it has lines of a
+// YYYY-MM-DD label and 96 fields, each "?" or a finite number, ending in CR LF, and days that
+// follow one another.
 #include <date/tz.h>
 
 #include <cmath>
@@ -109,11 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* const formats[] = {"", "", "", "", "%d.%m.%Y %H:%M", "%m/%d/%Y %H:%M:%S"};
     settings.timeformat = formats[(c & 7) % 6];
     switch ((c >> 3) & 3) {
-    case 1: // named columns
+    case 1: // named columns; the value as a pattern, chosen by each block's header, at times
         settings.timecolumn = "time";
-        settings.valuecolumns[0] = "value";
+        settings.valuecolumns[0] = (c & 7) >= 6 ? "value*" : "value";
+        settings.timeauto = 0;
+        settings.valueauto = 0;
         break;
     case 2: // a date and a time column, two registers summed
+        settings.timeauto = 0;
+        settings.valueauto = 0;
         settings.datecolumn = "1";
         settings.timecolumn = "2";
         settings.valuecolumns[0] = "3";
@@ -122,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 3: // one series of several
         settings.valuecolumns[0] = "3";
+        settings.valueauto = 0;
         settings.wheres[0] = {"2", "a*"};
         settings.wherecount = 1;
         break;

@@ -271,9 +271,8 @@ TEST(ImportChecks, OffersColumnsAndSeriesThatWork) {
              "--tz UTC",
              {csv},
              1,
-             {"no line among the first 17 has a time in column 1"},
-             {"--time 4 --value 2 --where '3=Import (kWh)'",
-              "--time 4 --value 2 --where '3=Export (kWh)'"}});
+             {"the rows hold several series, told apart by column 3"},
+             {"--where '3=Import (kWh)'", "--where '3=Export (kWh)'"}});
     runcase({"the first followed",
              "--tz UTC --time 4 --value 2 --where '3=Import (kWh)'",
              {csv},

@@ -1,11 +1,13 @@
 // The importer's core on random exports made here: each kind, irregular steps, gaps, start and
 // end labels, offsets, rows shuffled and repeated. For every file the energy written plus the
 // energy reported left out equals the energy put in, and a plain second-by-second integration
-// of the same rows, written independently below, gives the same quarters.
+// of the same rows, written independently below, gives the same quarters. Rows that give their
+// own start and end, in every shape that does, put exactly their energy in their intervals.
 #include <date/tz.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -259,6 +261,120 @@ TEST(ImportProperty, WrittenPlusLeftOutIsWhatWentInAndSecondsAgree) {
             }
         }
         EXPECT_EQ(coveredquarters, static_cast<int64_t>(check.quarters.size())) << "file " << n;
+    }
+}
+
+// Rows that give their own start and end, in the shapes that say so: a range in the time field
+// ("to", a hyphen or an en dash, spaces or no-break spaces), a from and an until pair of date
+// and time columns, or from and to timestamps with dotted clocks and a trailing delimiter.
+// Placeholders stand for missing values. Each row's energy lands exactly in its interval.
+struct spanned {
+    std::string csv;
+    std::vector<std::array<int64_t, 2>> intervals; // of the rows with a value
+    std::vector<double> values;
+    double energyin = 0.0;
+};
+
+spanned generatespanned(std::mt19937* random) {
+    auto pick = [&](int64_t low, int64_t high) {
+        return std::uniform_int_distribution<int64_t>(low, high)(*random);
+    };
+    const auto text = [](int64_t utc, const char* format) {
+        return date::format(format, date::sys_seconds{std::chrono::seconds{utc}});
+    };
+    spanned out;
+    const int64_t shape = pick(0, 2);
+    const char* const separators[] = {" to ", "\xC2\xA0to ", " - ", "\xE2\x80\x93",
+                                      " \xE2\x80\x93 "};
+    const char* const placeholders[] = {"--", "-", "n/a", "N/A", "null", "NaN", ""};
+    out.csv = shape == 0   ? "Interval;kWh\n"
+              : shape == 1 ? "From (date);From (time);Until (date);Until (time);Register;kWh\n"
+                           : "Meter;From;To;kWh;\n";
+    int64_t time = 1714521600 + pick(0, 400) * 900;
+    const int64_t rows = pick(3, 300);
+    for (int64_t i = 0; i < rows; ++i) {
+        const int64_t start = time + (pick(0, 20) == 0 ? pick(1, 6) * 3600 : 0); // a gap
+        const int64_t end = start + pick(1, 24) * 300; // whole intervals of 5 minutes
+        time = end;
+        std::string value;
+        if (pick(0, 15) == 0) {
+            value = placeholders[pick(0, 6)];
+        } else {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.6f",
+                          static_cast<double>(pick(0, 500000)) / 1e6);
+            value = number;
+            out.intervals.push_back({start, end});
+            out.values.push_back(std::atof(number));
+            out.energyin += out.values.back();
+            if (shape != 0) {
+                value[value.find('.')] = ','; // a decimal comma with the semicolons
+            }
+        }
+        if (shape == 0) {
+            out.csv += text(start, "%Y-%m-%d %H:%M:%S") + separators[pick(0, 4)] +
+                       text(end, "%Y-%m-%d %H:%M:%S") + ";" + value + "\n";
+        } else if (shape == 1) {
+            out.csv += text(start, "%d.%m.%Y;%H:%M:%S;") + text(end, "%d.%m.%Y;%H:%M:%S;") +
+                       "Offtake;" + value + "\n";
+        } else {
+            out.csv += "571313104402686056;" + text(start, "%Y-%m-%d %H.%M;") +
+                       text(end, "%Y-%m-%d %H.%M;") + value + ";\n";
+        }
+    }
+    return out;
+}
+
+TEST(ImportProperty, RowsWithTheirStartAndEndPlaceTheirEnergyExactly) {
+    const date::time_zone* berlin = date::locate_zone("Europe/Berlin");
+    std::mt19937 random(20261218);
+    for (int32_t n = 0; n < FILES / 2; ++n) {
+        const spanned g = generatespanned(&random);
+        const bool inberlin = n % 2 == 1; // UTC times, the days in Berlin's standard time
+        importsettings settings;
+        settings.zone = inberlin ? berlin : nullptr;
+        settings.inputzone = nullptr;
+        settings.report = nullptr;
+        auto run = std::make_unique<importrun>();
+        importbegin(run.get(), settings);
+        auto file = std::make_unique<importfile>();
+        filebegin(file.get(), run.get(), "spanned.csv");
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(g.csv.data());
+        ASSERT_EQ(filefeed(file.get(), bytes, g.csv.size()), 0) << n;
+        const int32_t rewound = filerewind(file.get());
+        ASSERT_GE(rewound, 0) << n << " " << run->error;
+        if (rewound == 0) {
+            ASSERT_EQ(filefeed(file.get(), bytes, g.csv.size()), 0) << n;
+        }
+        ASSERT_EQ(filefinish(file.get()), 0) << n << " " << run->error;
+        ASSERT_EQ(runfinish(run.get()), 0) << n << " " << run->error;
+        ASSERT_EQ(run->badrows, 0) << n << "\n" << g.csv.substr(0, 400);
+        seconds check;
+        check.offset = inberlin ? 3600 : 0;
+        for (size_t i = 0; i < g.intervals.size(); ++i) {
+            check.piece(g.intervals[i][0], g.intervals[i][1], g.values[i]);
+        }
+        double written = 0.0;
+        int32_t mismatches = 0;
+        for (const auto& [index, q] : check.quarters) {
+            const int64_t day = (index >= 0 ? index : index - 95) / 96;
+            const int64_t slot = index - day * 96;
+            ASSERT_TRUE(day >= run->total.firstday &&
+                        day < run->total.firstday + static_cast<int64_t>(run->total.days.size()))
+                << n;
+            const slotday& got = run->total.days[static_cast<size_t>(day - run->total.firstday)];
+            written += got.energy[static_cast<size_t>(slot)];
+            const bool same = got.covered[static_cast<size_t>(slot)] == q.covered &&
+                              std::fabs(got.energy[static_cast<size_t>(slot)] - q.energy) <=
+                                  1e-7 * (1.0 + std::fabs(q.energy));
+            if (!same && ++mismatches <= 3) {
+                ADD_FAILURE() << "file " << n << " quarter " << index << ": importer "
+                              << got.energy[static_cast<size_t>(slot)] << " over "
+                              << got.covered[static_cast<size_t>(slot)] << " s, seconds "
+                              << q.energy << " over " << q.covered << " s";
+            }
+        }
+        EXPECT_NEAR(written, g.energyin, 1e-6 * static_cast<double>(g.values.size() + 1)) << n;
     }
 }
 

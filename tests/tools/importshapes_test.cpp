@@ -14,33 +14,6 @@ namespace {
 
 using namespace importsupport;
 
-struct shape {
-    const char* what;
-    const char* arguments;
-    const char* csv;
-    std::map<int, std::string> expected; // the one day's quarters, 2024-05-01 unless given
-    const char* day = "2024-05-01";
-};
-
-// Runs each case on its own file into a fresh folder and checks the one day written.
-void checkshapes(const std::vector<shape>& cases, const std::string& name) {
-    const std::string folder = freshfolder(name);
-    const std::string csv = folder + "/in.csv";
-    for (const shape& c : cases) {
-        writefile(csv, c.csv);
-        std::string errors;
-        ASSERT_EQ(
-            runimport(std::string(c.arguments) + " --force --out " + folder + " " + csv, &errors),
-            0)
-            << c.what << "\n"
-            << errors;
-        const std::vector<logday> days = readlog(folder);
-        ASSERT_EQ(days.size(), 1u) << c.what;
-        EXPECT_EQ(days[0].label, c.day) << c.what;
-        EXPECT_EQ(days[0].fields, dayfields(c.expected)) << c.what << "\n" << errors;
-    }
-}
-
 TEST(ImportShapes, ReadsColumnsRegistersAndSums) {
     checkshapes(
         {

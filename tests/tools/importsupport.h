@@ -102,4 +102,36 @@ inline int64_t utcday(int year, int month, int day) {
     return static_cast<int64_t>(timegm(&parts));
 }
 
+struct shape {
+    const char* what;
+    const char* arguments;
+    const char* csv;
+    std::map<int, std::string> expected; // the one day's quarters, 2024-05-01 unless given
+    const char* day = "2024-05-01";
+};
+
+// Runs each case on its own file into a fresh folder and checks the one day written; a case
+// that fails does not hide the next.
+inline void checkshapes(const std::vector<shape>& cases, const std::string& name) {
+    const std::string folder = freshfolder(name);
+    const std::string csv = folder + "/in.csv";
+    for (const shape& c : cases) {
+        writefile(csv, c.csv);
+        std::string errors;
+        const int status =
+            runimport(std::string(c.arguments) + " --force --out " + folder + " " + csv, &errors);
+        EXPECT_EQ(status, 0) << c.what << "\n" << errors;
+        if (status != 0) {
+            continue;
+        }
+        const std::vector<logday> days = readlog(folder);
+        EXPECT_EQ(days.size(), 1u) << c.what;
+        if (days.size() != 1u) {
+            continue;
+        }
+        EXPECT_EQ(days[0].label, c.day) << c.what;
+        EXPECT_EQ(days[0].fields, dayfields(c.expected)) << c.what << "\n" << errors;
+    }
+}
+
 } // namespace importsupport

@@ -13,6 +13,20 @@ int isfieldspace(unsigned char c) {
     return c == CSV_SPACE ? 1 : 0;
 }
 
+// Each byte a character of ISO 8859-1, written in UTF-8.
+void latin1toutf8(const char* bytes, size_t size, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else {
+            out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
 void onfield(void* text, size_t size, void* user) {
     csvfeed* feed = static_cast<csvfeed*>(user);
     if (feed->stop != 0) {
@@ -23,7 +37,12 @@ void onfield(void* text, size_t size, void* user) {
     }
     if (feed->count < IMPORTMAXFIELDS) {
         std::string& field = feed->fields[static_cast<size_t>(feed->count)];
-        field.assign(text != nullptr ? static_cast<const char*>(text) : "", size);
+        const char* bytes = text != nullptr ? static_cast<const char*>(text) : "";
+        if (feed->latin1 != 0) {
+            latin1toutf8(bytes, size, &field);
+        } else {
+            field.assign(bytes, size);
+        }
     }
     if (feed->count < INT32_MAX) {
         ++feed->count;
@@ -114,13 +133,45 @@ int32_t parse(csvfeed* feed, const uint8_t* data, size_t size) {
 }
 
 int32_t flushhead(csvfeed* feed) {
-    start(feed, detectdelimiter(feed->head));
+    start(feed, feed->delimiter != 0 ? feed->delimiter : detectdelimiter(feed->head));
+    feed->latin1 = validutf8(feed->head) ? 0 : 1;
     std::string head;
     head.swap(feed->head);
     return parse(feed, reinterpret_cast<const uint8_t*>(head.data()), head.size());
 }
 
 } // namespace
+
+bool validutf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t more = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+        } else {
+            return false;
+        }
+        if (i + more >= text.size()) {
+            return true; // cut at the end of the lines looked at
+        }
+        for (size_t k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += more + 1;
+    }
+    return true;
+}
 
 char detectdelimiter(std::string_view head) {
     // The candidate found on the most lines; a tab, then a semicolon, on a tie.
@@ -149,9 +200,8 @@ void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onl
     feed->onrecord = onrecord;
     feed->onlong = onlong;
     feed->user = user;
-    if (delimiter != 0) {
-        start(feed, delimiter);
-    }
+    // Held until the first lines show whether the text is UTF-8, the delimiter too when given.
+    feed->delimiter = delimiter;
 }
 
 namespace {

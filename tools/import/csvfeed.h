@@ -1,7 +1,8 @@
 // Streaming a CSV file through libcsv: bytes go in as they are read, records come out through
 // a callback with the line they are on. Only a record's fields and the first lines are held,
 // and a record is held only up to CSVMAXROW bytes: a longer one is reported and skipped to the
-// next line end. A UTF-8 byte-order mark at the start is dropped.
+// next line end. A UTF-8 byte-order mark at the start is dropped. Text whose first lines are not
+// valid UTF-8 is read as ISO 8859-1 (Latin-1) and its fields given in UTF-8.
 #pragma once
 
 #include <csv.h>
@@ -38,11 +39,14 @@ struct csvfeed {
     void* user = nullptr;
     int32_t stop = 0;   // set by the callback to ignore the rest
     int32_t failed = 0; // libcsv ran out of memory
+    int32_t latin1 = 0; // 1: the bytes are Latin-1, converted to UTF-8 field by field
 };
 
 // The delimiter the first lines use: the one of tab, semicolon and comma found on the most of
 // them (a tab, then a semicolon, on a tie).
 char detectdelimiter(std::string_view head);
+// Whether text is UTF-8 (a sequence cut at its end counts as valid).
+bool validutf8(std::string_view text);
 
 void csvbegin(csvfeed* feed, char delimiter, csvrecordfn onrecord, csvlongfn onlong, void* user);
 // 0, or -1 when libcsv failed.

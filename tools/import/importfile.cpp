@@ -15,6 +15,7 @@
 #include "tools/import/numbers.h"
 #include "tools/import/readrows.h"
 #include "tools/import/rowcheck.h"
+#include "tools/import/tryfix.h"
 
 namespace {
 
@@ -34,6 +35,60 @@ bool samename(const std::string& header, const std::string& name) {
         }
     }
     return true;
+}
+
+// '*' matches any run of characters; letters match in either case.
+bool globname(std::string_view text, std::string_view pattern) {
+    size_t t = 0;
+    size_t p = 0;
+    size_t star = std::string_view::npos;
+    size_t resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && lower(pattern[p]) == lower(text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// A header's name as it is typed: no-break spaces as spaces, a run of spaces as one, none at
+// either end.
+std::string typedname(std::string_view header) {
+    std::string name;
+    for (size_t i = 0; i < header.size(); ++i) {
+        const bool nbsp = header[i] == '\xC2' && i + 1 < header.size() && header[i + 1] == '\xA0';
+        const bool blank = nbsp || header[i] == ' ' || header[i] == '\t';
+        i += nbsp ? 1 : 0;
+        if (!blank) {
+            name += header[i];
+        } else if (!name.empty() && name.back() != ' ') {
+            name += ' ';
+        }
+    }
+    if (!name.empty() && name.back() == ' ') {
+        name.pop_back();
+    }
+    return name;
+}
+
+// A header's name against a column option: the same name in any case, or a '*' pattern; spaces
+// as typedname has them.
+bool namematches(const std::string& header, const std::string& name) {
+    const std::string typed = typedname(header);
+    return name.find('*') != std::string::npos ? globname(typed, typedname(name))
+                                               : samename(typed, typedname(name));
 }
 
 // A 1-based column number, or -1 when the text names a column.
@@ -257,7 +312,7 @@ bool resolve(const std::string& column, const std::vector<std::string>* header, 
         return false;
     }
     for (size_t i = 0; i < header->size() && i < IMPORTMAXFIELDS; ++i) {
-        if (samename((*header)[i], column)) {
+        if (namematches((*header)[i], column)) {
             *index = static_cast<int32_t>(i);
             return true;
         }
@@ -266,10 +321,15 @@ bool resolve(const std::string& column, const std::vector<std::string>* header, 
 }
 
 // Resolves every column against a header (nullptr: by numbers only); the first missing name.
-bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing) {
+// A column of skip is left as it was.
+bool resolveall(importfile* file, const std::vector<std::string>* header, std::string* missing,
+                const std::string* skip = nullptr) {
     const importsettings& settings = file->run->settings;
     bool ok = true;
     const auto one = [&](const std::string& column, int32_t* index) {
+        if (skip != nullptr && &column == skip) {
+            return;
+        }
         if (ok && !resolve(column, header, index)) {
             ok = false;
             *missing = column;
@@ -291,11 +351,13 @@ bool resolveall(importfile* file, const std::vector<std::string>* header, std::s
     return ok;
 }
 
-bool named(const importsettings& settings) {
+// Whether a column is given by name (skip aside).
+bool named(const importsettings& settings, const std::string* skip = nullptr) {
     bool any = columnnumber(settings.timecolumn) < 0 ||
                (!settings.datecolumn.empty() && columnnumber(settings.datecolumn) < 0);
     for (int32_t v = 0; v < settings.values; ++v) {
-        any = any || columnnumber(settings.valuecolumns[static_cast<size_t>(v)]) < 0;
+        const std::string& column = settings.valuecolumns[static_cast<size_t>(v)];
+        any = any || (&column != skip && columnnumber(column) < 0);
     }
     for (int32_t w = 0; w < settings.wherecount; ++w) {
         any = any || columnnumber(settings.wheres[static_cast<size_t>(w)].column) < 0;
@@ -305,9 +367,24 @@ bool named(const importsettings& settings) {
 
 // Values that follow a day's date in a wide row: a count of numbers (or empty fields) right
 // after it, which must be one of a day's counts of intervals.
-int32_t widecount(const importfile* file, const std::vector<std::string>& row) {
+// Flag columns (N, No, A, E: estimated or not) between the date and the values are passed over;
+// *first is the first value's column.
+int32_t widecount(const importfile* file, const std::vector<std::string>& row, int32_t* first) {
+    constexpr int32_t MAXFLAGS = 2;
+    constexpr size_t FLAGLENGTH = 3;
     int32_t count = 0;
-    for (size_t i = static_cast<size_t>(file->timeindex) + 1; i < row.size(); ++i) {
+    size_t start = static_cast<size_t>(file->timeindex) + 1;
+    for (int32_t flags = 0; flags < MAXFLAGS && start < row.size(); ++flags) {
+        const std::string_view text = trimmed(row[start]);
+        double value = 0.0;
+        if (text.empty() || text.size() > FLAGLENGTH ||
+            parsevalue(text, 0, 0, &value) != VALUE_UNREADABLE) {
+            break;
+        }
+        ++start;
+    }
+    *first = static_cast<int32_t>(start);
+    for (size_t i = start; i < row.size(); ++i) {
         double value = 0.0;
         const int32_t read = parsevalue(row[i], file->run->settings.decimalcomma,
                                         file->feed.delimiter == ',', &value);
@@ -317,6 +394,179 @@ int32_t widecount(const importfile* file, const std::vector<std::string>& row) {
         ++count;
     }
     return count == 24 || count == 48 || count == 96 || count == 288 ? count : 0;
+}
+
+// The first form (in the order of preference) that reads text.
+bool anystamp(const importfile* file, std::string_view text, stamp* time, int32_t* form) {
+    if (!file->run->settings.timeformat.empty()) {
+        *form = -1;
+        return parseformattedtime(file->run->settings.timeformat, text, time) == TIME_OK;
+    }
+    const int32_t order[] = {TIMEFORM_ISO, TIMEFORM_YMD, TIMEFORM_COMPACT,  TIMEFORM_UNIX,
+                             TIMEFORM_DMY, TIMEFORM_MDY, TIMEFORM_MONTHNAME};
+    for (int32_t f : order) {
+        if (parsetimeform(f, text, time) == TIME_OK) {
+            *form = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A time or a date in a field of the sample. Digits read only as Unix seconds that repeat on
+// every later row of the sample are an identifier, not a time.
+bool timefield(const importfile* file, size_t row, size_t column, stamp* time) {
+    const std::string& text = file->sample[row][column];
+    int32_t form = 0;
+    if (!anystamp(file, text, time, &form)) {
+        return false;
+    }
+    if (form != TIMEFORM_UNIX) {
+        return true;
+    }
+    int32_t others = 0;
+    for (size_t r = row + 1; r < file->sample.size(); ++r) {
+        if (column < file->sample[r].size()) {
+            if (file->sample[r][column] != text) {
+                return true;
+            }
+            ++others;
+        }
+    }
+    return others == 0;
+}
+
+// The time columns of a sample row, when neither --time nor --date chose them: the first field
+// that holds a time, a date or a range. A date followed by a time of day is joined with it, and
+// another pair like it (or a time of day alone) after them is each row's end; so is a second
+// full time that comes after the first within a day. False when the row holds no time.
+bool findtimecolumns(importfile* file, size_t row) {
+    const std::vector<std::string>& fields = file->sample[row];
+    const size_t columns = std::min<size_t>(fields.size(), SERIESCOLUMNS);
+    for (size_t c = 0; c < columns; ++c) {
+        stamp start;
+        stamp end;
+        std::string_view from;
+        std::string_view until;
+        int32_t form = 0;
+        int64_t clock = 0;
+        const std::string_view text = trimmed(fields[c]);
+        file->timeindex = static_cast<int32_t>(c);
+        file->dateindex = -1;
+        file->endindex = -1;
+        file->enddateindex = -1;
+        file->ranged = 0;
+        if (splitrange(text, &from, &until) && anystamp(file, from, &start, &form) &&
+            (anystamp(file, until, &end, &form) || timeofday(until, &clock))) {
+            file->ranged = 1;
+            return true;
+        }
+        if (!timefield(file, row, c, &start)) {
+            continue;
+        }
+        size_t mark = 0;
+        const bool dateonly = clockmark(text, &mark) == 0;
+        const auto tod = [&](size_t at) {
+            return at < fields.size() && timeofday(fields[at], &clock);
+        };
+        const auto date = [&](size_t at) {
+            return at < fields.size() && anystamp(file, fields[at], &end, &form) &&
+                   clockmark(fields[at], &mark) == 0;
+        };
+        if (dateonly && tod(c + 1)) {
+            file->dateindex = static_cast<int32_t>(c);
+            file->timeindex = static_cast<int32_t>(c + 1);
+            if (date(c + 2) && tod(c + 3)) {
+                file->enddateindex = static_cast<int32_t>(c + 2);
+                file->endindex = static_cast<int32_t>(c + 3);
+            } else if (tod(c + 2)) {
+                file->enddateindex = static_cast<int32_t>(c);
+                file->endindex = static_cast<int32_t>(c + 2);
+            }
+        } else if (!dateonly && c + 1 < fields.size() &&
+                   anystamp(file, fields[c + 1], &end, &form) && start.hasoffset == end.hasoffset) {
+            const int64_t span = (end.local - end.offset) - (start.local - start.offset);
+            if (span > 0 && span <= DAYSECONDS) {
+                file->endindex = static_cast<int32_t>(c + 1);
+            }
+        }
+        return true;
+    }
+    file->timeindex = 0;
+    file->dateindex = -1;
+    file->endindex = -1;
+    file->enddateindex = -1;
+    file->ranged = 0;
+    return false;
+}
+
+// With the time columns found and no --value, the value column is the first after them that
+// holds numbers (empty fields aside) on the sample's rows, else the first that holds nothing
+// else (all empty so far); when none does, the same among the columns before the time.
+void findvaluecolumn(importfile* file, size_t first) {
+    const int32_t last =
+        std::max({file->timeindex, file->dateindex, file->endindex, file->enddateindex});
+    if (last == 0) {
+        return; // a time in the first column: the value is the second, as ever
+    }
+    const int32_t earliest =
+        std::min(file->timeindex, file->dateindex >= 0 ? file->dateindex : file->timeindex);
+    int32_t empty = -1;
+    for (int32_t step = 0; step < IMPORTMAXFIELDS; ++step) {
+        const int32_t c = last + 1 + step < IMPORTMAXFIELDS ? last + 1 + step
+                                                            : step - (IMPORTMAXFIELDS - last - 1);
+        if (c >= earliest && c <= last) {
+            break; // round to the time again
+        }
+        int32_t numbers = 0;
+        bool others = false;
+        bool beyond = true;
+        for (size_t r = first; r < file->sample.size(); ++r) {
+            if (static_cast<size_t>(c) >= file->sample[r].size()) {
+                continue;
+            }
+            beyond = false;
+            double value = 0.0;
+            const int32_t read =
+                parsevalue(file->sample[r][static_cast<size_t>(c)],
+                           file->run->settings.decimalcomma, file->feed.delimiter == ',', &value);
+            numbers += read == VALUE_OK ? 1 : 0;
+            others = others || read == VALUE_UNREADABLE || read == VALUE_TOOLARGE;
+        }
+        if (beyond) {
+            step = IMPORTMAXFIELDS - last - 2; // on to the columns before the time
+            continue;
+        }
+        if (numbers > 0 && !others) {
+            file->valueindex[0] = c;
+            return;
+        }
+        empty = empty < 0 && !others ? c : empty;
+    }
+    if (empty >= 0) {
+        file->valueindex[0] = empty;
+    }
+}
+
+// Every row ends with a delimiter: each sampled row of two fields or more ends with an empty
+// one, the header (the first such row) too or it is shorter than the rest.
+bool trailingdelimiters(const importfile* file) {
+    int32_t rows = 0;
+    size_t headersize = 0;
+    bool headerempty = false;
+    for (const std::vector<std::string>& row : file->sample) {
+        if (row.size() < 2) {
+            continue;
+        }
+        const bool empty = trimmed(row.back()).empty();
+        if (rows++ == 0) {
+            headersize = row.size();
+            headerempty = empty;
+        } else if (!empty || (!headerempty && row.size() <= headersize)) {
+            return false;
+        }
+    }
+    return rows >= 2;
 }
 
 void settleunit(importfile* file, const std::string& fromheader) {
@@ -339,6 +589,20 @@ void settleunit(importfile* file, const std::string& fromheader) {
                     : " (--unit)");
     file->unitpower = powerunit(unit) ? 1 : 0;
     file->scale = unit == "Wh" || unit == "W" ? 0.001 : 1.0;
+}
+
+// The column of a header line that --value names (by name or pattern), the time's columns
+// aside; -1 when it has none.
+int32_t blockcolumn(const importfile* file, const std::vector<std::string>& header) {
+    const std::string& value = file->run->settings.valuecolumns[0];
+    for (size_t c = 0; c < header.size(); ++c) {
+        const int32_t column = static_cast<int32_t>(c);
+        if (column != file->timeindex && column != file->dateindex && column != file->endindex &&
+            column != file->enddateindex && namematches(header[c], value)) {
+            return column;
+        }
+    }
+    return -1;
 }
 
 // Fixes for a time column that holds no time: each column whose sampled rows read as times,
@@ -376,14 +640,37 @@ void offertimecolumns(importfile* file) {
 void decide(importfile* file) {
     const importsettings& settings = file->run->settings;
     file->decided = 1;
+    if (trailingdelimiters(file)) {
+        file->trailing = 1;
+        for (std::vector<std::string>& row : file->sample) {
+            if (row.size() >= 2 && trimmed(row.back()).empty()) {
+                row.pop_back();
+            }
+        }
+    }
     const int32_t samples = static_cast<int32_t>(file->sample.size());
+    const bool autotime =
+        settings.timeauto != 0 && settings.timecolumn == "1" && settings.datecolumn.empty();
     std::string missing;
     int32_t first = -1;  // sample index of the first data row
     int32_t header = -1; // and of the header
-    if (named(settings)) {
+    // A --value pattern, or a name no header line among the first holds, is looked for in each
+    // block's header line once the file is read (a file of one block has one).
+    const std::string& value = settings.valuecolumns[0];
+    const bool valuename = settings.values == 1 && columnnumber(value) < 0;
+    const bool pattern = valuename && value.find('*') != std::string::npos;
+    bool bytime = !named(settings);
+    if (!bytime) {
         for (int32_t i = 0; i < samples && header < 0; ++i) {
-            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing)) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing,
+                           pattern ? &value : nullptr)) {
                 header = i;
+            }
+        }
+        for (int32_t i = 0; i < samples && header < 0 && valuename; ++i) {
+            if (resolveall(file, &file->sample[static_cast<size_t>(i)], &missing, &value)) {
+                header = i;
+                file->valuepattern = 1;
             }
         }
         if (header < 0) {
@@ -392,15 +679,26 @@ void decide(importfile* file) {
                             " has a column named " + quoted(missing));
             return;
         }
-        first = header + 1;
-    } else {
-        resolveall(file, nullptr, &missing);
+        file->valuepattern |= pattern ? 1 : 0;
+        // Only the value was named, as a pattern: the header is the line before the first time.
+        bytime = pattern && !named(settings, &value);
+        if (!bytime) {
+            first = header + 1;
+            if (autotime && first < samples) {
+                findtimecolumns(file, static_cast<size_t>(first));
+            }
+        }
+    }
+    if (bytime) {
+        resolveall(file, nullptr, &missing, file->valuepattern != 0 ? &value : nullptr);
         for (int32_t i = 0; i < samples && first < 0; ++i) {
             const std::vector<std::string>& row = file->sample[static_cast<size_t>(i)];
             std::string scratch;
             std::string_view text;
-            if (timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch, &text) &&
-                anyform(file, text)) {
+            if (autotime ? findtimecolumns(file, static_cast<size_t>(i))
+                         : timetext(file, row.data(), static_cast<int32_t>(row.size()), &scratch,
+                                    &text) &&
+                               anyform(file, text)) {
                 first = i;
             }
         }
@@ -413,8 +711,35 @@ void decide(importfile* file) {
         }
         header = first - 1;
     }
+    if (file->valuepattern != 0) {
+        // The value's column in the first block's header, when it has one: read from there.
+        file->valueindex[0] =
+            header >= 0 ? blockcolumn(file, file->sample[static_cast<size_t>(header)]) : -1;
+        file->inblock = file->valueindex[0] >= 0 ? 1 : 0;
+        if (file->inblock == 0) {
+            file->speculating = 0; // no value column to read the rows with yet
+        }
+    }
+    if (autotime && settings.valueauto != 0) {
+        findvaluecolumn(file, static_cast<size_t>(first));
+    }
+    if (header >= 0) {
+        file->blockheaders.push_back(file->sample[static_cast<size_t>(header)]);
+    }
     file->firstdata = first + 1;
-    if (first < samples && settings.layout != LAYOUT_LONG) {
+    if (file->dateindex >= 0 && first < samples && settings.layout != LAYOUT_LONG) {
+        // --date naming a wide row's date: the day's values follow it.
+        const int32_t time = file->timeindex;
+        int32_t at = 0;
+        file->timeindex = file->dateindex;
+        if (widecount(file, file->sample[static_cast<size_t>(first)], &at) > 0) {
+            file->dateindex = -1;
+        } else {
+            file->timeindex = time;
+        }
+    }
+    if (first < samples && settings.layout != LAYOUT_LONG && file->dateindex < 0 &&
+        file->endindex < 0 && file->ranged == 0) {
         const std::vector<std::string>& row = file->sample[static_cast<size_t>(first)];
         timedetect day;
         stamp unused;
@@ -423,13 +748,19 @@ void decide(importfile* file) {
                            ? static_cast<size_t>(file->timeindex)
                            : 0],
                    -1, &unused);
-        const int32_t count = widecount(file, row);
+        const int32_t count = widecount(file, row, &file->widefirst);
+        const int64_t line = file->samplelines[static_cast<size_t>(first)];
         if (count > 0 && (settings.layout == LAYOUT_WIDE || day.clock == 0)) {
             file->wide = count;
         } else if (settings.layout == LAYOUT_WIDE) {
-            fatal(file, "--layout wide: line " +
-                            std::to_string(file->samplelines[static_cast<size_t>(first)]) +
+            fatal(file, "--layout wide: line " + std::to_string(line) +
                             " is not a date followed by 24, 48, 96 or 288 values");
+            return;
+        } else if (count > 0) {
+            // A day's values after a time: read as one row per time, most would be lost.
+            fatal(file, "line " + std::to_string(line) + " holds " + std::to_string(count) +
+                            " values after its time, and one row per time reads one of them");
+            file->run->fixes.push_back(onefix("--layout", "wide"));
             return;
         }
     }
@@ -522,12 +853,28 @@ void replaysample(importfile* file) {
     file->samplelines.clear();
 }
 
+// A NEM12 file: its 100 header record, or without it a 200 record of a channel's interval.
+bool nem12start(const csvfeed& feed, int32_t count) {
+    const std::string_view type = trimmed(feed.fields[0]);
+    if (type == "100") {
+        return count >= 2 && trimmed(feed.fields[1]).substr(0, 5) == "NEM12";
+    }
+    if (type != "200" || count < 9) {
+        return false;
+    }
+    const std::string_view minutes = trimmed(feed.fields[8]);
+    return minutes == "5" || minutes == "05" || minutes == "15" || minutes == "30";
+}
+
 void onrecord(void* user, const csvfeed& feed) {
     importfile* file = static_cast<importfile*>(user);
     ++file->records;
-    const int32_t count = stored(feed.count);
-    if (file->records == 1 && file->pass == 1 && count >= 2 && trimmed(feed.fields[0]) == "100" &&
-        trimmed(feed.fields[1]).substr(0, 5) == "NEM12") {
+    int32_t count = stored(feed.count);
+    if (file->trailing != 0 && count >= 2 &&
+        trimmed(feed.fields[static_cast<size_t>(count - 1)]).empty()) {
+        --count;
+    }
+    if (file->records == 1 && file->pass == 1 && nem12start(feed, count)) {
         file->nem12 = 1;
         file->wide = 1;
         file->speculating = 0;
@@ -559,6 +906,78 @@ void onrecord(void* user, const csvfeed& feed) {
 
 const char* kindname(int32_t kind) {
     return kind == IMPORTKIND_COUNTER ? "counter" : kind == IMPORTKIND_POWER ? "power" : "interval";
+}
+
+// A file of blocks: the blocks --value chooses by their header, or when it chose none and the
+// headers differ, a refusal that lists the choices. 0, or -1 once the run has stopped.
+int32_t chooseblocks(importfile* file) {
+    const importsettings& settings = file->run->settings;
+    const std::string& value = settings.valuecolumns[0];
+    const bool byname = settings.values == 1 && columnnumber(value) < 0;
+    const int32_t column = byname ? -1 : file->valueindex[0];
+    file->blockvalue.clear();
+    int32_t chosen = 0;
+    std::vector<std::string> names; // each header's value column, to choose from
+    for (const std::vector<std::string>& header : file->blockheaders) {
+        const int32_t index = byname ? blockcolumn(file, header) : column;
+        file->blockvalue.push_back(index);
+        chosen += index >= 0 ? 1 : 0;
+        const int32_t shown = byname ? index : column;
+        const std::string name = shown >= 0 && static_cast<size_t>(shown) < header.size()
+                                     ? typedname(header[static_cast<size_t>(shown)])
+                                     : "";
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    const auto refuse = [&](const std::string& message) {
+        // The choices: each header's column in the value's place, or every header's columns
+        // after the time when --value named none.
+        std::vector<std::string> choices = names;
+        if (byname) {
+            // The columns after the time that some header lines have and others not.
+            choices.clear();
+            for (const std::vector<std::string>& header : file->blockheaders) {
+                for (size_t c = 0; c < header.size(); ++c) {
+                    const std::string name = typedname(header[c]);
+                    int32_t holding = 0;
+                    for (const std::vector<std::string>& other : file->blockheaders) {
+                        holding += std::find(other.begin(), other.end(), header[c]) != other.end();
+                    }
+                    if (static_cast<int32_t>(c) > file->timeindex && !name.empty() &&
+                        holding < static_cast<int32_t>(file->blockheaders.size()) &&
+                        std::find(choices.begin(), choices.end(), name) == choices.end()) {
+                        choices.push_back(name);
+                    }
+                }
+            }
+        }
+        for (const std::string& choice : choices) {
+            file->run->fixes.push_back(onefix("--value", choice));
+        }
+        fatal(file, message);
+        return -1;
+    };
+    if (byname && chosen == 0) {
+        return refuse("no block's header line has a column " + quoted(value) +
+                      "; choose the blocks with --value");
+    }
+    if (!byname && names.size() > 1) {
+        return refuse("the file holds blocks under " + std::to_string(file->blockheaders.size()) +
+                      " different header lines; choose the blocks with --value");
+    }
+    // The rows before the second header are the first block's.
+    file->inblock = file->blockvalue.empty() || file->blockvalue.front() >= 0 ? 1 : 0;
+    if (!file->blockvalue.empty() && file->blockvalue.front() >= 0) {
+        file->valueindex[0] = file->blockvalue.front();
+    }
+    file->blocks = 1;
+    if (byname && file->blockheaders.size() > 1) {
+        file->run->report.series = "the blocks whose header has " + quoted(value) + " (" +
+                                   std::to_string(chosen) + " of " +
+                                   std::to_string(file->blockheaders.size()) + " header lines)";
+    }
+    return 0;
 }
 
 } // namespace
@@ -641,6 +1060,9 @@ int32_t filerewind(importfile* file) {
         } else {
             file->form = chosentimeform(file->detect);
             if (file->form == -2) {
+                for (int32_t form : {TIMEFORM_DMY, TIMEFORM_MDY}) {
+                    run->fixes.push_back(onefix("--time-format", timeformtext(file->detect, form)));
+                }
                 fatal(file, "every date reads day first and month first alike; give "
                             "--time-format '" +
                                 timeformtext(file->detect, TIMEFORM_DMY) + "' or --time-format '" +
@@ -672,7 +1094,12 @@ int32_t filerewind(importfile* file) {
             }
         }
     }
-    if (file->speculating != 0 && file->nem12 == 0 && file->seriesindex < 0 &&
+    if (file->nem12 == 0 && (file->blocks != 0 || file->valuepattern != 0) &&
+        chooseblocks(file) != 0) {
+        return -1;
+    }
+    if (file->speculating != 0 && file->nem12 == 0 && file->seriesindex < 0 && file->blocks == 0 &&
+        file->valuepattern == 0 &&
         (!settings.timeformat.empty() || file->form == file->speculativeform)) {
         // The rows were read right the first time: their bad rows are reported now.
         for (const std::string& text : file->badtexts) {
@@ -750,6 +1177,10 @@ int32_t filefinish(importfile* file) {
     if (file->labelstart != 0 && kind != IMPORTKIND_INTERVAL) {
         run->report.label +=
             ", not applied: " + std::string(kindname(kind)) + " readings are instants";
+    }
+    if (file->ranged != 0 || file->endindex >= 0) {
+        run->report.label = file->ranged != 0 ? "start and end (each time is a range)"
+                                              : "start and end (columns of each row)";
     }
     if (file->labelstart != 0 && kind == IMPORTKIND_INTERVAL && step > 0) {
         // A time at the start of its interval: the interval ends a step later.

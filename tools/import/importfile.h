@@ -132,7 +132,21 @@ struct importfile {
     int32_t dateindex = -1;
     std::array<int32_t, IMPORTMAXVALUES> valueindex{};
     std::array<int32_t, IMPORTMAXWHERE> whereindex{};
-    int32_t wide = 0; // values per wide row, 0 for one row per time
+    int32_t wide = 0;      // values per wide row, 0 for one row per time
+    int32_t widefirst = 0; // the column of a wide row's first value
+    int32_t trailing = 0;  // 1: every row ends with a delimiter; the empty last field is dropped
+    // Each row's end as well as its start: an end time column (endindex, its date in
+    // enddateindex, -1 when in the time column), or a range in the time column (ranged).
+    int32_t endindex = -1;
+    int32_t enddateindex = -1;
+    int32_t ranged = 0;
+    // Blocks, each under its own header line: the headers seen, which of them --value chose
+    // (and its column there), and the block being read.
+    std::vector<std::vector<std::string>> blockheaders;
+    std::vector<int32_t> blockvalue; // -1: the block is not chosen
+    int32_t blocks = 0;              // 1 once a header line follows data rows
+    int32_t inblock = 1;             // 1: the rows are in a chosen block
+    int32_t valuepattern = 0;        // 1: --value is a pattern matched against each block's header
     int32_t nem12 = 0;
     double scale = 1.0;
     int32_t unitpower = 0;

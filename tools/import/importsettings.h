@@ -35,6 +35,8 @@ struct importsettings {
     int32_t kind = IMPORTKIND_AUTO;
     std::string unit;             // Wh, kWh, W or kW; empty: from the value column's header
     std::string timecolumn = "1"; // header name or 1-based number
+    int32_t timeauto = 1;         // 1: neither --time nor --date given; the time columns are found
+    int32_t valueauto = 1;        // 1: no --value given
     std::string datecolumn;       // empty: the time column holds the date too
     std::array<std::string, IMPORTMAXVALUES> valuecolumns{{"2"}};
     int32_t values = 1;

@@ -316,7 +316,8 @@ int32_t parsecommandline(int argc, char** argv, commandline* c) {
     app.add_option("--date", c->datecolumn, "date column, joined with --time's time of day");
     // One value per --value and --where: the file names after them stay files.
     app.add_option("--value", c->valuecolumns,
-                   "value column: header name or 1-based number; repeated: summed per row")
+                   "value column: header name, '*' pattern or 1-based number; in a file of "
+                   "blocks, the blocks whose header has it; repeated: summed per row")
         ->allow_extra_args(false);
     app.add_option("--where", c->wheres,
                    "COLUMN=PATTERN: only rows whose column matches ('*' any characters); "
@@ -411,6 +412,8 @@ int32_t makesettings(const commandline& c, importsettings* settings, std::string
     }
     settings->unit = c.unit;
     std::vector<std::string> valuecolumns = c.valuecolumns;
+    settings->timeauto = c.timecolumn == "1" && c.datecolumn.empty() ? 1 : 0;
+    settings->valueauto = c.valuecolumns.empty() ? 1 : 0;
     if (valuecolumns.empty()) {
         valuecolumns.push_back("2");
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,49 @@ bool sameword(std::string_view text, std::string_view word) {
     return true;
 }
 
+// A number with thousands groups and one decimal mark, such as 1.796,000 or 1,796.000:
+// written into *number without the group marks and with a decimal point. The groups must be
+// of three digits each, after a first of one to three.
+bool groupedthousands(std::string_view text, char decimal, std::array<char, NUMBERLENGTH>* number) {
+    const char group = decimal == ',' ? '.' : ',';
+    const size_t mark = text.rfind(decimal);
+    size_t out = 0;
+    size_t digits = 0; // digits since the last group mark, or since the sign
+    bool grouped = false;
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        (*number)[out++] = text[at++];
+    }
+    for (; at < mark; ++at) {
+        const char c = text[at];
+        if (c == group) {
+            if (digits == 0 || digits > 3 || (grouped && digits != 3)) {
+                return false;
+            }
+            grouped = true;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+            (*number)[out++] = c;
+        } else {
+            return false;
+        }
+    }
+    if (!grouped || digits != 3) {
+        return false;
+    }
+    (*number)[out++] = '.';
+    for (at = mark + 1; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        (*number)[out++] = c;
+    }
+    (*number)[out] = 0;
+    return true;
+}
+
 } // namespace
 
 int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadelimited,
@@ -32,8 +76,8 @@ int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadel
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
-    constexpr std::array<std::string_view, 6> missing{"",     "?",  "unknown", "unavailable",
-                                                      "null", "nan"};
+    constexpr std::array<std::string_view, 9> missing{"",    "?",  "unknown", "unavailable", "null",
+                                                      "nan", "--", "-",       "n/a"};
     for (std::string_view word : missing) {
         if (sameword(text, word)) {
             return VALUE_MISSING;
@@ -56,14 +100,24 @@ int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadel
         }
         number[i] = c == ',' ? '.' : c;
     }
-    const bool comma = decimalcomma != 0 || (commadelimited == 0 && commas == 1 && points == 0);
-    if ((comma && points != 0) || (!comma && commas != 0)) {
-        return VALUE_UNREADABLE;
+    size_t length = text.size();
+    if (points != 0 && commas != 0) {
+        // Both marks: the last one is the decimal mark, the others group thousands.
+        const char decimal = text.find_last_of(".,") == text.rfind(',') ? ',' : '.';
+        if ((decimal == '.' && decimalcomma != 0) || !groupedthousands(text, decimal, &number)) {
+            return VALUE_UNREADABLE;
+        }
+        length = std::strlen(number.data());
+    } else {
+        const bool comma = decimalcomma != 0 || (commadelimited == 0 && commas == 1 && points == 0);
+        if ((comma && points != 0) || (!comma && commas != 0)) {
+            return VALUE_UNREADABLE;
+        }
     }
     char* end = nullptr;
     errno = 0;
     double result = std::strtod(number.data(), &end);
-    if (end != number.data() + text.size() || !std::isfinite(result)) {
+    if (end != number.data() + length || !std::isfinite(result)) {
         return errno == ERANGE ? VALUE_TOOLARGE : VALUE_UNREADABLE;
     }
     if (std::fabs(result) > VALUELIMIT) {

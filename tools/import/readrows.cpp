@@ -8,6 +8,7 @@
 #include "household/trimmed.h"
 #include "tools/import/numbers.h"
 #include "tools/import/rowcheck.h"
+#include "tools/import/tryfix.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ bool globmatch(std::string_view text, std::string_view pattern) {
 void noteseries(importfile* file, const std::string* fields, int32_t count) {
     const int32_t columns = count < SERIESCOLUMNS ? count : SERIESCOLUMNS;
     for (int32_t c = 0; c < columns; ++c) {
-        if (c == file->timeindex || c == file->dateindex ||
+        // The time's columns, and a wide row's flags beside its values, are no series.
+        if (c == file->timeindex || c == file->dateindex || c == file->endindex ||
+            c == file->enddateindex || (file->wide != 0 && c > file->timeindex) ||
             file->toomany[static_cast<size_t>(c)] != 0) {
             continue;
         }
@@ -74,6 +77,50 @@ uint8_t seriesof(const importfile* file, const std::string* fields, int32_t coun
     const std::vector<std::string>& seen = file->distinct[static_cast<size_t>(file->seriesindex)];
     const auto at = std::find(seen.begin(), seen.end(), fields[file->seriesindex]);
     return static_cast<uint8_t>(at - seen.begin());
+}
+
+// A row of two or more fields none of which is a number: a header line.
+bool headerlike(const std::string* fields, int32_t count) {
+    if (count < 2) {
+        return false;
+    }
+    for (int32_t c = 0; c < count; ++c) {
+        double number = 0.0;
+        if (parsevalue(fields[c], 0, 0, &number) == VALUE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void noteblock(importfile* file, const std::string* fields, int32_t count) {
+    const std::vector<std::string> header(fields, fields + count);
+    if (std::find(file->blockheaders.begin(), file->blockheaders.end(), header) ==
+            file->blockheaders.end() &&
+        file->blockheaders.size() < IMPORTMAXSERIES) {
+        file->blockheaders.push_back(header);
+    }
+}
+
+// In a file of blocks, a header line starts the next block: whether --value chose it, and
+// its value column there. True when the row is such a line.
+bool blockheader(importfile* file, const std::string* fields, int32_t count) {
+    for (size_t b = 0; b < file->blockheaders.size(); ++b) {
+        const std::vector<std::string>& header = file->blockheaders[b];
+        if (static_cast<int32_t>(header.size()) != count ||
+            !std::equal(header.begin(), header.end(), fields)) {
+            continue;
+        }
+        if (file->pass == 2 || file->speculating != 0) {
+            ++file->counts.skipped;
+        }
+        if (b < file->blockvalue.size()) {
+            file->inblock = file->blockvalue[b] >= 0 ? 1 : 0;
+            file->valueindex[0] = file->inblock != 0 ? file->blockvalue[b] : file->valueindex[0];
+        }
+        return true;
+    }
+    return false;
 }
 
 void addrecord(importfile* file, const importrecord& record) {
@@ -107,11 +154,25 @@ void widerow(importfile* file, const stamp& day, const std::string* values, int3
             ++to;
         }
         if (exists == 0) {
-            // The hour the spring change skips: only nothing may be written there.
+            // The hour the spring change skips: only nothing may be written there. A day that
+            // fills it counts its intervals in standard time all year (metering time), which
+            // a zone of that fixed offset reads.
             if (read == VALUE_OK && value != 0.0) {
-                badrow(file, line,
-                       "interval " + std::to_string(i + 1) +
-                           " lies in the hour the clock skips, yet holds " + quoted(values[i]));
+                const int64_t offset = standardoffset(&file->inzone, start.local);
+                const int64_t hours = offset / 3600;
+                if (offset % 3600 == 0) {
+                    file->run->fixes.push_back(
+                        onefix("--input-tz",
+                               hours == 0 ? "UTC"
+                                          : std::string("Etc/GMT") + (hours > 0 ? "-" : "+") +
+                                                std::to_string(hours > 0 ? hours : -hours)));
+                }
+                fatal(file, "line " + std::to_string(line) + ": interval " + std::to_string(i + 1) +
+                                " lies in the hour the clock skips, yet holds " +
+                                quoted(values[i]) +
+                                ": the rows count their intervals in standard time all year; give "
+                                "--input-tz a zone without daylight saving");
+                return;
             }
             continue;
         }
@@ -195,6 +256,70 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
                    (zone != nullptr ? zone->name() : "UTC"));
         return;
     }
+    int64_t span = 0;
+    if (file->ranged != 0 || file->endindex >= 0) {
+        // The row gives its interval's end as well: the energy of (start, end].
+        stamp until;
+        int64_t from = 0;
+        int64_t to = 0;
+        int32_t twice = 0;
+        if (endtime(file, fields, count, written, &until) != TIME_OK) {
+            badrow(file, line, "cannot read the end of the interval");
+            return;
+        }
+        int32_t ended = stamptoutc(&file->inzone, until, later, &to, &twice);
+        if (ended == TIME_NONEXISTENT) {
+            // An end as the spring change begins (02:00 when 02:00 is skipped) is its instant.
+            --until.local;
+            ended = stamptoutc(&file->inzone, until, later, &to, &twice);
+            ++to;
+        }
+        int32_t startstwice = 0;
+        if (ended != TIME_OK ||
+            stamptoutc(&file->inzone, written, later, &from, &startstwice) != TIME_OK) {
+            badrow(file, line, "the interval's end does not exist in the zone");
+            return;
+        }
+        if (startstwice != 0 && until.local > written.local) {
+            // A start the autumn change repeats: its pass is known, and the end is as far after
+            // it as the wall clocks say (02:00 to 03:00 on its first pass ends at 02:00 again).
+            to = from + (until.local - written.local);
+        }
+        if (from >= to) {
+            // Around the autumn change: the passes of start and end that make the shortest
+            // interval (02:45 to 02:00 is the first pass's last quarter).
+            int64_t best = 0;
+            for (int32_t startpass = 0; startpass < 2; ++startpass) {
+                for (int32_t endpass = 0; endpass < 2; ++endpass) {
+                    int64_t a = 0;
+                    int64_t b = 0;
+                    int32_t unused = 0;
+                    if (stamptoutc(&file->inzone, written, startpass, &a, &unused) == TIME_OK &&
+                        stamptoutc(&file->inzone, until, endpass, &b, &unused) == TIME_OK &&
+                        b > a && (best == 0 || b - a < best)) {
+                        best = b - a;
+                        from = a;
+                        to = b;
+                    }
+                }
+            }
+        }
+        // An end written as the interval's last minute or second (00:00 to 00:59, or to
+        // 00:14:59), from a start on a quarter hour, is inclusive: the interval ends a minute or
+        // a second later, on a quarter hour too.
+        if (from % 900 == 0 && to % 900 != 0) {
+            to += (to + 60) % 900 == 0 ? 60 : (to + 1) % 900 == 0 ? 1 : 0;
+        }
+        span = to - from;
+        if (span <= 0 || span > std::numeric_limits<uint16_t>::max()) {
+            badrow(file, line, "the interval's end is not after its start, or a day away");
+            return;
+        }
+        time = to;
+        if (file->unitpower != 0) {
+            total *= static_cast<double>(span) / 3600.0; // average power over the interval
+        }
+    }
     if (file->run->settings.kind == IMPORTKIND_COUNTER && missing == 0 && total < 0.0) {
         badrow(file, line, "negative counter reading");
         return;
@@ -204,6 +329,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     record.value = total * file->scale;
     record.missing = static_cast<uint8_t>(missing);
     record.series = series;
+    record.span = static_cast<uint16_t>(span);
     record.line = static_cast<uint32_t>(line);
     if (missing == 0) {
         ++file->counts.rows;
@@ -215,6 +341,13 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
 
 void datarow(importfile* file, const std::string* fields, int32_t count, int64_t line) {
     const importsettings& settings = file->run->settings;
+    if (file->blocks != 0 && blockheader(file, fields, count)) {
+        return;
+    }
+    if (file->inblock == 0 && file->pass == 2) {
+        file->counts.skipped += file->pass == 2 || file->speculating != 0 ? 1 : 0;
+        return;
+    }
     for (int32_t w = 0; w < settings.wherecount; ++w) {
         const std::string* text = field(fields, count, file->whereindex[static_cast<size_t>(w)]);
         if (text == nullptr || !globmatch(*text, settings.wheres[static_cast<size_t>(w)].pattern)) {
@@ -231,6 +364,17 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
             // The form the rows are read in is tried here once for both.
             const int32_t form = settings.timeformat.empty() ? file->form : -1;
             haveparsed = detecttime(&file->detect, text, form, &parsed) == TIME_OK ? 1 : 0;
+            if (file->detect.lastread == 0 && headerlike(fields, count)) {
+                // A header line after data rows: the file is made of blocks.
+                --file->detect.rows;
+                for (int64_t& fails : file->detect.fails) {
+                    --fails;
+                }
+                noteblock(file, fields, count);
+                file->blocks = 1;
+                file->counts.skipped += file->speculating != 0 ? 1 : 0;
+                return;
+            }
         }
         noteseries(file, fields, count);
         if (file->speculating == 0) {
@@ -242,8 +386,13 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
     for (int32_t v = 0; v < settings.values; ++v) {
         need = std::max(need, file->valueindex[static_cast<size_t>(v)]);
     }
+    need = std::max(need, std::max(file->endindex, file->enddateindex));
     if (file->wide != 0) {
-        need = file->timeindex + file->wide;
+        need = file->widefirst + file->wide - 1;
+    }
+    if (need >= count && count == 1 && file->blocks != 0) {
+        ++file->counts.skipped; // a block's title line
+        return;
     }
     if (need >= count) {
         badrow(file, line, "no column " + std::to_string(need + 1));
@@ -258,8 +407,8 @@ void datarow(importfile* file, const std::string* fields, int32_t count, int64_t
         badrow(file, line, "cannot read the date " + quoted(fields[file->timeindex]));
         return;
     }
-    widerow(file, day, fields + file->timeindex + 1, file->wide, DAYSECONDS / file->wide,
-            file->scale, 0, line);
+    widerow(file, day, fields + file->widefirst, file->wide, DAYSECONDS / file->wide, file->scale,
+            0, line);
 }
 
 // NEM12: 200 opens a meter's channel (its suffix, unit and interval length), 300 is a day of
@@ -345,7 +494,55 @@ bool timetext(const importfile* file, const std::string* fields, int32_t count,
         return true;
     }
     *out = *time;
+    std::string_view end;
+    if (file->ranged != 0 && !splitrange(*time, out, &end)) {
+        *out = *time;
+    }
     return true;
+}
+
+int32_t endtime(const importfile* file, const std::string* fields, int32_t count,
+                const stamp& start, stamp* end) {
+    std::string_view text;
+    std::string joined;
+    if (file->ranged != 0) {
+        std::string_view from;
+        const std::string* time = field(fields, count, file->timeindex);
+        if (time == nullptr || !splitrange(*time, &from, &text)) {
+            return TIME_UNREADABLE;
+        }
+    } else {
+        const std::string* time = field(fields, count, file->endindex);
+        if (time == nullptr) {
+            return TIME_UNREADABLE;
+        }
+        text = *time;
+        const std::string* day = field(fields, count, file->enddateindex);
+        if (day != nullptr) {
+            joined = std::string(trimmed(*day)) + " " + std::string(trimmed(*time));
+            text = joined;
+        }
+    }
+    constexpr int64_t DAY = 86400;
+    if (readtime(file, text, end) == TIME_OK) {
+        if (file->ranged == 0 && file->enddateindex >= 0 && file->enddateindex == file->dateindex &&
+            end->local <= start.local) {
+            end->local += DAY; // the start's date with an end at or after midnight
+        }
+        return TIME_OK;
+    }
+    // A time of day alone: on the start's day, or the next when not after the start.
+    int64_t clock = 0;
+    if (!timeofday(text, &clock)) {
+        return TIME_UNREADABLE;
+    }
+    const int64_t day = start.local >= 0 ? start.local / DAY : (start.local - DAY + 1) / DAY;
+    *end = start;
+    end->local = day * DAY + clock;
+    if (end->local <= start.local) {
+        end->local += DAY;
+    }
+    return TIME_OK;
 }
 
 int32_t readtime(const importfile* file, std::string_view text, stamp* time) {

@@ -30,12 +30,23 @@ int64_t median(std::vector<int64_t>* values) {
 } // namespace
 
 std::string quoted(const std::string& text) {
+    // UTF-8 as it stands (the fields are UTF-8, Latin-1 files converted); control bytes and
+    // broken sequences as '?'.
     std::string out = "'";
-    for (size_t i = 0; i < text.size() && i < QUOTELENGTH; ++i) {
+    size_t i = 0;
+    while (i < text.size() && i < QUOTELENGTH) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length > 1 && i + length <= text.size() &&
+            validutf8(std::string_view(text).substr(i, length))) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        out += length == 1 && c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        ++i;
     }
-    out += text.size() > QUOTELENGTH ? "...'" : "'";
+    out += i < text.size() ? "...'" : "'";
     return out;
 }
 

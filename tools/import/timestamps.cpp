@@ -118,11 +118,14 @@ int32_t parseisotime(std::string_view text, stamp* out) {
     int32_t ss = 0;
     if (!digits(text, 0, 4, &y) || text.size() < 16 || text[4] != '-' || !digits(text, 5, 2, &m) ||
         text[7] != '-' || !digits(text, 8, 2, &d) || (text[10] != 'T' && text[10] != ' ') ||
-        !digits(text, 11, 2, &hh) || text[13] != ':' || !digits(text, 14, 2, &mm)) {
+        !digits(text, 11, 2, &hh) || (text[13] != ':' && text[13] != '.') ||
+        !digits(text, 14, 2, &mm)) {
         return TIME_UNREADABLE;
     }
+    // A dotted clock (00.00) takes dots before its seconds too.
+    const char clockmark = text[13];
     size_t at = 16;
-    if (at < text.size() && text[at] == ':') {
+    if (at < text.size() && text[at] == clockmark) {
         if (!digits(text, at + 1, 2, &ss)) {
             return TIME_UNREADABLE;
         }

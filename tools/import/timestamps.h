@@ -31,7 +31,8 @@ constexpr int32_t TIME_UNREADABLE = 1;
 constexpr int32_t TIME_NONEXISTENT = 2; // skipped over by a daylight-saving change
 
 // ISO 8601: YYYY-MM-DD, 'T' or a space, HH:MM[:SS[.fraction]], then Z or +HH[:MM] or
-// -HH[:MM] optionally. 24:00 is midnight at the end of the day.
+// -HH[:MM] optionally. 24:00 is midnight at the end of the day. A dotted clock (HH.MM[.SS])
+// reads as well.
 int32_t parseisotime(std::string_view text, stamp* out);
 
 // The same through a date::parse format (%z in it reads an offset).
