@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int64_t DAYSECONDS = 86400;
-constexpr int32_t STANDARDSEARCH = 12; // periods looked back for one without daylight saving
 
 int64_t floormod(int64_t a, int64_t b) {
     const int64_t r = a % b;
@@ -15,25 +14,7 @@ int64_t floormod(int64_t a, int64_t b) {
 } // namespace
 
 int64_t standardoffset(zonecache* cache, int64_t utc) {
-    if (cache->zone == nullptr) {
-        return 0;
-    }
-    if (utc >= cache->stdbegin && utc < cache->stdend) {
-        return cache->stdoffset;
-    }
-    // The system's tzdata only flags daylight saving (sys_info::save is not the amount), so the
-    // standard offset is that of the nearest earlier period without it, as the importer takes.
-    date::sys_info info = cache->zone->get_info(date::sys_seconds{std::chrono::seconds{utc}});
-    cache->stdbegin = info.begin.time_since_epoch().count();
-    cache->stdend = info.end.time_since_epoch().count();
-    cache->stdoffset = info.offset.count();
-    for (int32_t step = 0; step < STANDARDSEARCH && info.save.count() != 0; ++step) {
-        info = cache->zone->get_info(info.begin - std::chrono::seconds{1});
-        if (info.save.count() == 0) {
-            cache->stdoffset = info.offset.count();
-        }
-    }
-    return cache->stdoffset;
+    return zonestandardoffset(cache->zone, &cache->standard, utc);
 }
 
 int64_t quarterutc(zonecache* cache, int32_t days, int32_t slot) {

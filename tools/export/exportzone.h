@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tools/common/standardtime.h"
+
 namespace date {
 class time_zone;
 }
@@ -10,9 +12,7 @@ class time_zone;
 // The zone, and the last period of its standard offset looked up.
 struct zonecache {
     const date::time_zone* zone = nullptr; // nullptr: UTC
-    int64_t stdbegin = 0;                  // [stdbegin, stdend) in UTC seconds
-    int64_t stdend = 0;
-    int64_t stdoffset = 0;
+    standardspan standard;                 // the last period of the standard offset
 };
 
 // The zone's standard-time offset (daylight saving taken off) at a UTC instant, in seconds.

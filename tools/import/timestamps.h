@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/standardtime.h"
 #include "tools/import/importsettings.h"
 
 // A timestamp as written: seconds of the local (or, with an offset, the stated) clock since
@@ -21,9 +22,7 @@ struct zonecache {
     int64_t begin = 0; // [begin, end) in UTC seconds, with its offset
     int64_t end = 0;
     int64_t offset = 0;
-    int64_t stdbegin = 0; // [stdbegin, stdend) with its standard offset
-    int64_t stdend = 0;
-    int64_t stdoffset = 0;
+    standardspan standard; // the last period of the standard offset
 };
 
 constexpr int32_t TIME_OK = 0;
