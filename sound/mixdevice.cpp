@@ -65,6 +65,9 @@ int32_t initdirectsound(windowhandle window) {
 }
 
 int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t bytespersample) {
+    // A running sound thread reads this state in every pass: it changes under soundlock, whose
+    // holds nest, so the release of the old ring below takes it again.
+    waitsoundlock();
     if (mixbuffer != nullptr) {
         uninitmixbuffer();
     }
@@ -80,10 +83,8 @@ int32_t initmixbuffer(dsdevice* device, int32_t rate, int32_t channels, int32_t 
     initinterptables();
     mixbuffer = startsilentloop(device, rate, channels, bytespersample, mixbufferflags,
                                 static_cast<uint32_t>(MIXBUFFER_BYTES));
-    if (mixbuffer == nullptr) {
-        return -1;
-    }
-    return 0;
+    releasesoundlock();
+    return mixbuffer != nullptr ? 0 : -1;
 }
 
 void uninitmixbuffer() {
