@@ -20,7 +20,6 @@ constexpr std::array<const char*, 12> monthnames = {"Jan", "Feb", "Mar", "Apr", 
                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::array<int32_t, 3> blockwidths = {96, 48, 24};
 constexpr uint32_t white = 0xffffff;
-constexpr double kwhperunit = 0.0001;
 
 // Keeps the selected row a quarter of the shown rows away from their ends while the whole year
 // does not fit, as the multi-day image keeps its selected day in its middle bands.
@@ -87,7 +86,13 @@ int32_t drawyeartodate(const historylayout& layout, int32_t row, int32_t y) {
         }
         const bool partial = held < yeardaysin(year, row);
         starred |= partial ? 1 : 0;
-        printtext(x, ty, palette[192], -1, "%.1f%s", yeartodate(year, row) * kwhperunit,
+        // Tenths of a kWh from the whole tenths of a watt-hour, rounded half away from zero,
+        // so that no float rounding can move the last digit.
+        const int64_t units = yeartodate(year, row);
+        const int64_t tenths = (units < 0 ? units - 500 : units + 500) / 1000;
+        const int64_t size = tenths < 0 ? -tenths : tenths;
+        printtext(x, ty, palette[192], -1, "%s%lld.%lld%s", tenths < 0 ? "-" : "",
+                  static_cast<long long>(size / 10), static_cast<long long>(size % 10),
                   partial ? "*" : "");
     }
     return starred;

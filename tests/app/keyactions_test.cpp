@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/keyactions.h"
 #include "platform/input/keycodes.h"
 #include "tests/views/viewtestsupport.h"
@@ -80,6 +82,55 @@ TEST(KeyActions, EnterTogglesTheViewAndCentresTheImage) {
             EXPECT_EQ(viewmode, viewgraph);
             EXPECT_EQ(scrolltop, 123); // leaving the image keeps the window
         }
+    }
+}
+
+// Y opens the history from either view; Y again, Enter or keypad Enter returns to that view
+// as it was left.
+TEST(KeyActions, YOpensTheHistoryAndReturnsToTheViewItCameFrom) {
+    for (int32_t from : {viewgraph, viewimage}) {
+        for (int32_t back : {DIKEY_Y, DIKEY_ENTER, DIKEY_PADENTER}) {
+            makedatedtable(400, 2020, 1, 1);
+            viewmode = from;
+            curday = 200;
+            scrolltop = 150;
+            applykeyaction(DIKEY_Y);
+            EXPECT_EQ(viewmode, viewhistory);
+            applykeyaction(DIKEY_DOWN);
+            applykeyaction(back);
+            EXPECT_EQ(viewmode, from) << "back with " << back;
+            EXPECT_EQ(scrolltop, 150);
+            EXPECT_EQ(curday, 201);
+        }
+    }
+}
+
+// In the history the day keys move as elsewhere, and [ and ] a year to the same date.
+TEST(KeyActions, HistoryMovesByDaysAndYears) {
+    struct movecase {
+        int32_t key;
+        const char* from;
+        const char* to;
+    };
+    const movecase cases[] = {
+        {DIKEY_RIGHTBRACKET, "2020-02-29", "2021-02-28"},
+        {DIKEY_LEFTBRACKET, "2021-02-28", "2020-02-28"},
+        {DIKEY_LEFTBRACKET, "2020-06-15", "2022-06-15"}, // round to the last year
+        {DIKEY_RIGHTBRACKET, "2022-06-15", "2020-06-15"},
+        {DIKEY_DOWN, "2020-12-31", "2021-01-01"},
+        {DIKEY_PAGEUP, "2021-01-10", "2020-12-11"},
+    };
+    for (const movecase& c : cases) {
+        makedatedtable(1000, 2020, 1, 1); // to 2022-09-26
+        viewmode = viewhistory;
+        curday = 0;
+        while (curday < daycount && std::strcmp(daylabels[curday], c.from) != 0) {
+            ++curday;
+        }
+        ASSERT_LT(curday, daycount) << c.from;
+        applykeyaction(c.key);
+        EXPECT_STREQ(daylabels[curday], c.to) << c.from << " key " << c.key;
+        EXPECT_EQ(viewmode, viewhistory);
     }
 }
 

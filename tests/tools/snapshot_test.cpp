@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "household/fileproblem.h"
+#include "household/loadlog.h"
+#include "household/logsettings.h"
 #include "household/scales.h"
+#include "tests/support/historyfixture.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testframe.h"
+#include "tests/views/viewtestsupport.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -62,7 +67,8 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         const char* view;
         int32_t day, slot;
     };
-    const state states[] = {{"graph", 240, 50}, {"image", 190, 47}, {"image", 1799, 3}};
+    const state states[] = {
+        {"graph", 240, 50}, {"image", 190, 47}, {"image", 1799, 3}, {"history", 640, 47}};
     const std::string out = processtemp() + "quorvex_snapshot.png";
     for (const state& s : states) {
         std::remove(out.c_str());
@@ -78,11 +84,15 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         computepalette();
         loadproblem problem{};
         ASSERT_GE(loaddatafile(SAMPLE_DATA, &problem), 0);
+        ASSERT_EQ(buildcalendar(), 0);
         curday = s.day;
         curslot = s.slot;
         viewmode = viewgraph;
+        historytop = 0;
         if (std::string(s.view) == "image") {
             switchview(); // as Enter does
+        } else if (std::string(s.view) == "history") {
+            switchhistory(); // as Y does
         }
         testframe frame;
         locktestframe(frame, 640, 480, 0);
@@ -95,6 +105,46 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
         }
         EXPECT_EQ(different, 0) << arguments;
     }
+}
+
+// The history of the three-year log, with its settings beside it, as the viewer draws it after
+// Y: 96 columns a year at 640 x 480, the selected year's name in white.
+TEST(Snapshot, DrawsTheHistoryOfEveryYear) {
+    const std::string folder = freshfolder("snapshothistory");
+    const std::string log = historyfixture::write(folder);
+    const std::string out = folder + "/history.png";
+    for (const int32_t day : {historyfixture::dayof(2020, 8, 20), historyfixture::wholemissing}) {
+        ASSERT_EQ(runsnapshot("--data " + log + " --view history --day " + std::to_string(day) +
+                              " --out " + out),
+                  0);
+        image shot;
+        ASSERT_TRUE(readpng(out, &shot));
+        ASSERT_EQ(shot.width, 640);
+        ASSERT_EQ(shot.height, 480);
+
+        computepalette();
+        loadproblem problem{};
+        ASSERT_GE(loadlog(log.c_str(), &problem), 0) << problem.text.data();
+        curday = day;
+        curslot = startslot;
+        viewmode = viewgraph;
+        historytop = 0;
+        switchhistory();
+        testframe frame;
+        locktestframe(frame, 640, 480, 0);
+        drawpicture();
+        int32_t different = 0;
+        for (int32_t y = 0; y < 480; ++y) {
+            for (int32_t x = 0; x < 640; ++x) {
+                different += shot.pixels[y * 640 + x] != pixelat(frame, x, y);
+            }
+        }
+        EXPECT_EQ(different, 0) << day;
+        EXPECT_TRUE(showstext(frame, 20, 1, "2019", palette[192]));
+        EXPECT_TRUE(showstext(frame, 120, 1, "2020", 0xffffff));
+        EXPECT_TRUE(showstext(frame, 220, 1, "2021", palette[192]));
+    }
+    defaultlogsettings(); // read from the log's settings file; the other tests expect these
 }
 
 TEST(Snapshot, RefusesBadArguments) {
@@ -137,7 +187,7 @@ TEST(Snapshot, HelpAndVersionPrintAndExitZero) {
     const run help = runcaptured("--help");
     EXPECT_EQ(help.status, 0) << help.out;
     for (const char* option : {"quorvex-snapshot", "--data FILE", "--day N", "--slot S",
-                               "--view graph|image", "--out FILE"}) {
+                               "--view graph|image|history", "--out FILE"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " in " << help.out;
     }
     const run version = runcaptured("--version");

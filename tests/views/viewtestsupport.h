@@ -1,10 +1,12 @@
 // Day tables built in memory and text probes for the viewer's tests.
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "draw/printtext.h"
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "tests/support/testframe.h"
 #include "views/viewstate.h"
@@ -25,6 +27,19 @@ inline void maketable(int32_t days) {
     curslot = 47;
     viewmode = viewgraph;
     scrolltop = 0;
+}
+
+// As maketable, with consecutive dates from y-m-d as labels, placed on the calendar.
+inline void makedatedtable(int32_t days, int32_t y, unsigned m, unsigned d) {
+    maketable(days);
+    using namespace std::chrono;
+    const sys_days first{year{y} / month{m} / day{d}};
+    for (int32_t i = 0; i < days; ++i) {
+        const year_month_day date{first + std::chrono::days{i}};
+        std::snprintf(daylabels[i], labelsize, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    }
+    buildcalendar();
 }
 
 inline void setreading(int32_t day, int32_t slot, float v) {
@@ -48,12 +63,13 @@ inline void finishtable() {
 }
 
 // True when the frame shows exactly `text` (transparent, in colour) at (x, y) on black, with
-// nothing drawn in the cell that follows it.
-inline bool showstext(testframe& actual, int32_t x, int32_t y, const char* text, uint32_t colour) {
+// nothing drawn in the cell that follows it (unless alone is false).
+inline bool showstext(testframe& actual, int32_t x, int32_t y, const char* text, uint32_t colour,
+                      bool alone = true) {
     testframe expected;
     locktestframe(expected, actual.width, actual.height, 0);
     printtext(x, y, colour, -1, "%s", text);
-    const int32_t right = x + 6 * static_cast<int32_t>(std::strlen(text)) + 6;
+    const int32_t right = x + 6 * static_cast<int32_t>(std::strlen(text)) + (alone ? 6 : 0);
     bool same = true;
     for (int32_t row = y; row < y + 8; ++row) {
         for (int32_t column = x; column < right && column < actual.width; ++column) {
