@@ -19,6 +19,7 @@ namespace {
 constexpr std::array<const char*, 12> monthnames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::array<int32_t, 3> blockwidths = {96, 48, 24};
+constexpr std::array<int32_t, 2> lefts = {historyleft, historyleftnarrow};
 constexpr uint32_t white = 0xffffff;
 
 // Keeps the selected row a quarter of the shown rows away from their ends while the whole year
@@ -57,15 +58,17 @@ void drawselection(const historylayout& layout, int32_t year, int32_t row) {
     }
     for (int32_t i = 0; i < layout.yearsshown; ++i) {
         const int32_t x = historyblockx(layout, i);
+        // Left of the first block stand the month names: no mark runs into them.
+        const int32_t left = std::max(x - 2, layout.left);
         if (layout.firstyear + i != year) {
-            fillrect(x - 2, y, x - 1, y, palette[192]);
+            fillrect(left, y, x - 1, y, palette[192]);
             fillrect(x + layout.width, y, x + layout.width + 1, y, palette[192]);
             continue;
         }
         int32_t first = 0;
         int32_t last = 0;
         producingspan(curday, &first, &last);
-        fillrect(x - 2, y, x + first / layout.group - 1, y, white);
+        fillrect(left, y, x + first / layout.group - 1, y, white);
         fillrect(x + last / layout.group + 1, y, x + layout.width + 1, y, white);
     }
 }
@@ -103,14 +106,25 @@ int32_t drawyeartodate(const historylayout& layout, int32_t row, int32_t y) {
 historylayout historyplace() {
     historylayout layout{};
     const int32_t years = calendaryearcount;
-    const int32_t room = framewidth - historyleft + historygap;
     int32_t fit = 0;
     for (int32_t width : blockwidths) {
-        layout.width = width;
-        fit = std::max(room / (width + historygap), 1);
+        for (int32_t left : lefts) {
+            layout.width = width;
+            layout.left = left;
+            fit = std::max((framewidth - left + historygap) / (width + historygap), 1);
+            if (years <= fit) {
+                break;
+            }
+        }
         if (years <= fit) {
             break;
         }
+    }
+    if (years > fit) {
+        // More years than the narrowest blocks hold: the names, and the years around the
+        // selected one.
+        layout.left = historyleft;
+        fit = std::max((framewidth - historyleft + historygap) / (24 + historygap), 1);
     }
     layout.group = slotsperday / layout.width;
     layout.yearsshown = std::min(years, fit);
@@ -135,7 +149,8 @@ void drawhistory() {
     for (int32_t m = 0; m < 12; ++m) {
         const int32_t y = calendarrow(m + 1, 1) - historytop;
         if (y >= 0 && y + 8 <= layout.rows) {
-            printtext(0, historytoprow + y, text, -1, "%s", monthnames[m]);
+            printtext(0, historytoprow + y, text, -1, "%.*s", layout.left == historyleft ? 3 : 1,
+                      monthnames[m]);
         }
     }
     for (int32_t i = 0; i < layout.yearsshown; ++i) {
@@ -152,19 +167,19 @@ void drawhistory() {
     drawselection(layout, year, row);
 
     const int32_t below = historytoprow + layout.rows + 2;
-    printtext(historyleft, below + 18, text, -1, "%s  %5.4f kWh", daylabels[curday],
+    printtext(layout.left, below + 18, text, -1, "%s  %5.4f kWh", daylabels[curday],
               daysumkwh(curday));
     if (row < 0) {
-        printtext(historyleft, below + 28, text, -1, "This day's label is not a date.");
+        printtext(layout.left, below + 28, text, -1, "This day's label is not a date.");
         return;
     }
     const int32_t starred = drawyeartodate(layout, row, below);
     int32_t month = 0;
     int32_t day = 0;
     calendarmonthday(row, &month, &day);
-    printtext(historyleft, below + 28, text, -1, "Under each year: kWh 1 Jan to %d %s", day,
+    printtext(layout.left, below + 28, text, -1, "Under each year: kWh 1 Jan to %d %s", day,
               monthnames[month - 1]);
     if (starred != 0) {
-        printtext(historyleft, below + 38, text, -1, "* the log lacks some of those days");
+        printtext(layout.left, below + 38, text, -1, "* the log lacks some of those days");
     }
 }

@@ -2,16 +2,19 @@
 // with a row per day (1 January at the top) and a column per quarter hour, coloured as the
 // multi-day image. Blocks narrow to 48 columns (two quarters averaged) and then 24 (hours) when
 // the years do not fit the frame's width at 96; a frame too short for the whole year shows the
-// rows around the selected day.
+// rows around the selected day. The month names stand left of the blocks, as initials where the
+// names would narrow the blocks or leave a year out.
 #pragma once
 #include <cstdint>
 
-constexpr int32_t historyleft = 20;    // month names left of the first block
-constexpr int32_t historygap = 4;      // between two blocks
-constexpr int32_t historytoprow = 10;  // the year names stand above the blocks
-constexpr int32_t historyreadout = 50; // the readouts' rows under the blocks
+constexpr int32_t historyleft = 20;      // month names left of the first block
+constexpr int32_t historyleftnarrow = 8; // their initials, where the names would cost a year
+constexpr int32_t historygap = 4;        // between two blocks
+constexpr int32_t historytoprow = 10;    // the year names stand above the blocks
+constexpr int32_t historyreadout = 50;   // the readouts' rows under the blocks
 
 struct historylayout {
+    int32_t left;       // first column of the first block: historyleft or historyleftnarrow
     int32_t group;      // quarters a column: 1, 2 or 4
     int32_t width;      // columns of a block: 96, 48 or 24
     int32_t firstyear;  // index of the leftmost year shown (household/calendar.h)
@@ -24,5 +27,5 @@ historylayout historyplace();
 
 // The left column of a shown block (0 for the leftmost year shown).
 inline int32_t historyblockx(const historylayout& layout, int32_t shown) {
-    return historyleft + shown * (layout.width + historygap);
+    return layout.left + shown * (layout.width + historygap);
 }

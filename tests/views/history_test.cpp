@@ -120,7 +120,7 @@ TEST_F(History, BlocksOfEveryYearAtEachWidth) {
 }
 
 // The selected day is marked white over its dark hours and into the gaps beside its block; the
-// same date in the other years by ticks in their gaps.
+// same date in the other years by ticks in their gaps, but for the month names' margin.
 TEST_F(History, MarksTheSelectedDay) {
     const int32_t selected = fx::dayof(2020, 8, 20); // producing from slot 24 to 75
     for (const int32_t width : {640, 200}) {
@@ -137,10 +137,11 @@ TEST_F(History, MarksTheSelectedDay) {
         EXPECT_EQ(at(x + layout.width + 1, y), white);
         EXPECT_NE(at(x + 30 / g, y - 1), white);
         for (const int32_t other : {20, 20 + 2 * (layout.width + 4)}) {
-            EXPECT_EQ(at(other - 1, y), palette[192]) << width;
             EXPECT_EQ(at(other + layout.width, y), palette[192]) << width;
             EXPECT_NE(at(other + 30 / g, y), white) << width;
         }
+        EXPECT_EQ(at(20 + 2 * (layout.width + 4) - 1, y), palette[192]) << width;
+        EXPECT_EQ(at(19, y), 0u) << width; // nothing runs into the month names' margin
     }
 }
 
@@ -249,20 +250,21 @@ TEST_F(History, ShortFrameFollowsTheSelectedDay) {
 // more years at full width.
 TEST(HistoryLayout, NarrowsBlocksToFitTheYears) {
     struct layoutcase {
-        int32_t framewidth, years, selected, width, shown, first;
+        int32_t framewidth, years, selected, width, shown, first, left;
     };
     const layoutcase cases[] = {
-        {640, 1, 0, 96, 1, 0},    {640, 6, 5, 96, 6, 0},    {640, 7, 0, 48, 7, 0},
-        {640, 12, 11, 48, 12, 0}, {640, 13, 0, 24, 13, 0},  {640, 22, 21, 24, 22, 0},
-        {640, 30, 25, 24, 22, 8}, {640, 30, 12, 24, 22, 1}, {640, 30, 0, 24, 22, 0},
-        {1016, 10, 0, 96, 10, 0}, {1015, 10, 0, 48, 10, 0}, {321, 3, 0, 96, 3, 0},
-        {321, 4, 0, 48, 4, 0},    {50, 3, 2, 24, 1, 2},
+        {640, 1, 0, 96, 1, 0, 20},    {640, 6, 5, 96, 6, 0, 20},    {640, 7, 0, 48, 7, 0, 20},
+        {640, 12, 11, 48, 12, 0, 20}, {640, 13, 0, 24, 13, 0, 20},  {640, 22, 21, 24, 22, 0, 20},
+        {640, 30, 25, 24, 22, 8, 20}, {640, 30, 12, 24, 22, 1, 20}, {640, 30, 0, 24, 22, 0, 20},
+        {1016, 10, 0, 96, 10, 0, 20}, {1004, 10, 0, 96, 10, 0, 8},  {1003, 10, 0, 48, 10, 0, 20},
+        {321, 3, 0, 96, 3, 0, 20},    {321, 4, 0, 48, 4, 0, 20},    {321, 10, 0, 24, 10, 0, 20},
+        {321, 11, 0, 24, 11, 0, 8},   {321, 12, 11, 24, 10, 2, 20}, {50, 3, 2, 24, 1, 2, 20},
     };
     computepalette();
     for (const layoutcase& c : cases) {
         maketable(c.years);
         for (int32_t d = 0; d < c.years; ++d) {
-            const std::string label = std::to_string(1990 + d) + "-06-01";
+            const std::string label = std::to_string(1990 + d) + "-01-01";
             std::memcpy(daylabels[d], label.c_str(), label.size() + 1);
             setreading(d, 48, 100);
         }
@@ -273,11 +275,18 @@ TEST(HistoryLayout, NarrowsBlocksToFitTheYears) {
         testframe frame;
         locktestframe(frame, c.framewidth, 480, 0);
         const historylayout layout = historyplace();
-        EXPECT_EQ(layout.width, c.width) << c.framewidth << " x " << c.years;
-        EXPECT_EQ(layout.yearsshown, c.shown) << c.framewidth << " x " << c.years;
-        EXPECT_EQ(layout.firstyear, c.first) << c.framewidth << " x " << c.years;
+        const std::string name = std::to_string(c.framewidth) + " x " + std::to_string(c.years);
+        EXPECT_EQ(layout.width, c.width) << name;
+        EXPECT_EQ(layout.yearsshown, c.shown) << name;
+        EXPECT_EQ(layout.firstyear, c.first) << name;
+        EXPECT_EQ(layout.left, c.left) << name;
         EXPECT_EQ(layout.rows, 366);
         drawpicture();
+        // The month names, or their initials, beside the first day's row, the block after them.
+        EXPECT_TRUE(showstext(frame, 0, 10, c.left == 20 ? "Jan" : "J", palette[192], false))
+            << name;
+        EXPECT_EQ(pixelat(frame, c.left - 1, 10), 0u) << name;
+        EXPECT_NE(pixelat(frame, c.left, 10), 0u) << name;
         EXPECT_TRUE(paddingintact(frame));
     }
 }
