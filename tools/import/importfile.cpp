@@ -162,8 +162,18 @@ bool hasword(const std::vector<std::string>& words, std::initializer_list<const 
 
 // Words that call a column power when no energy unit stands beside them.
 bool namespower(std::string_view name) {
-    return hasword(headerwords(name), {"power", "leistung", "puissance", "watt", "watts"}) &&
+    return hasword(headerwords(name), {"power", "leistung", "puissance", "potenza", "vermogen",
+                                       "effekt", "watt", "watts", "wattage"}) &&
            headerunit(name).empty();
+}
+
+// Words that make a series energy taken from the grid or used in the house: not production,
+// whatever the time of day it centres on.
+bool namesconsumption(std::string_view name) {
+    return hasword(headerwords(name),
+                   {"import", "imported", "delivered", "consumption", "consumed", "offtake",
+                    "afname", "bezug", "netzbezug", "verbrauch", "stromverbrauch",
+                    "gesamtverbrauch", "forbrug", "kulutus", "consumo", "prelievo", "odber"});
 }
 
 // Words that make power values an interval's mean rather than samples.
@@ -424,11 +434,15 @@ bool timefield(const importfile* file, size_t row, size_t column, stamp* time) {
     if (form != TIMEFORM_UNIX) {
         return true;
     }
+    // Unix seconds come in runs: the next different field below must read as one too. A
+    // serial number in a preamble line, or an identifier on every row, is no time.
     int32_t others = 0;
     for (size_t r = row + 1; r < file->sample.size(); ++r) {
         if (column < file->sample[r].size()) {
-            if (file->sample[r][column] != text) {
-                return true;
+            const std::string& next = file->sample[r][column];
+            if (next != text) {
+                stamp unused;
+                return anystamp(file, next, &unused, &form) && form == TIMEFORM_UNIX;
             }
             ++others;
         }
@@ -500,13 +514,28 @@ bool findtimecolumns(importfile* file, size_t row) {
     return false;
 }
 
+// True when a sampled data row holds text that is no number in column c (an identifier, a
+// name): not a value column.
+bool textcolumn(const importfile* file, int32_t c, size_t first) {
+    for (size_t r = first; r < file->sample.size(); ++r) {
+        const std::vector<std::string>& row = file->sample[r];
+        double value = 0.0;
+        if (static_cast<size_t>(c) < row.size() &&
+            parsevalue(row[static_cast<size_t>(c)], file->run->settings.decimalcomma,
+                       file->feed.delimiter == ',', &value) == VALUE_UNREADABLE) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // With the time columns found and no --value, the value column is the first after them that
 // holds numbers (empty fields aside) on the sample's rows, else the first that holds nothing
 // else (all empty so far); when none does, the same among the columns before the time.
 void findvaluecolumn(importfile* file, size_t first) {
     const int32_t last =
         std::max({file->timeindex, file->dateindex, file->endindex, file->enddateindex});
-    if (last == 0) {
+    if (last == 0 && !textcolumn(file, 1, first)) {
         return; // a time in the first column: the value is the second, as ever
     }
     const int32_t earliest =
@@ -681,7 +710,7 @@ void decide(importfile* file) {
         }
         file->valuepattern |= pattern ? 1 : 0;
         // Only the value was named, as a pattern: the header is the line before the first time.
-        bytime = pattern && !named(settings, &value);
+        bytime = file->valuepattern != 0 && !named(settings, &value);
         if (!bytime) {
             first = header + 1;
             if (autotime && first < samples) {
@@ -819,9 +848,15 @@ void decide(importfile* file) {
     const size_t v = static_cast<size_t>(file->valueindex[0]);
     file->averagenamed =
         file->powernamed != 0 && v < file->headers.size() && namesaverage(file->headers[v]) ? 1 : 0;
+    file->run->report.consumption =
+        (v < file->headers.size() && namesconsumption(file->headers[v])) ||
+                namesconsumption(settings.valuecolumns[0])
+            ? 1
+            : 0;
     // The series --where selects may name the unit ("Active Import Interval (kW)").
     for (int32_t w = 0; w < settings.wherecount && file->wide == 0; ++w) {
         const std::string& pattern = settings.wheres[static_cast<size_t>(w)].pattern;
+        file->run->report.consumption |= namesconsumption(pattern) ? 1 : 0;
         const std::string named = headerunit(pattern);
         if (powerunit(named) || (named.empty() && namespower(pattern))) {
             file->powernamed = 1;
@@ -1051,6 +1086,8 @@ int32_t filerewind(importfile* file) {
                             list + "; choose one with --channel");
             return -1;
         }
+        // A channel E is energy imported from the grid, B exported.
+        report.consumption = !file->channel.empty() && file->channel.front() == 'E' ? 1 : 0;
         report.timeform = "NEM12";
         report.layout = "NEM12, channel " + file->channel;
         report.unit = "from the 200 record";
