@@ -278,8 +278,12 @@ void readheader(importfile* file) {
     }
     if (file->wide == 0) {
         for (int32_t v = 0; v < settings.values; ++v) {
+            // A column first met in a later block's header is shown by the name given.
+            const int32_t index = file->valueindex[static_cast<size_t>(v)];
             report.values +=
-                (v > 0 ? " + " : "") + columnname(file, file->valueindex[static_cast<size_t>(v)]);
+                (v > 0 ? " + " : "") +
+                (index >= 0 ? columnname(file, index)
+                            : "named " + quoted(settings.valuecolumns[static_cast<size_t>(v)]));
         }
     } else {
         report.values = "the " + std::to_string(file->wide) + " after the date in column " +
