@@ -474,6 +474,19 @@ TEST(ImportChecks, ReadsWhatRealExportsHold) {
              {},
              {{0, 2.4}},
              {{{0, 0}, "0.3"}, {{0, 7}, "0.3"}}});
+    for (const char* csv : {"Date;Register;Time;Value (kWh)\n01.05.2024;Export;12:15;0,25\n"
+                            "01.05.2024;Export;12:30;0,3\n01.05.2024;Export;12:45;0,2\n",
+                            "Time;Date;kWh\n12:15;01.05.2024;0,25\n12:30;01.05.2024;0,3\n"
+                            "12:45;01.05.2024;0,2\n"}) {
+        runcase({"a date and a time of day apart, in either order: joined, not a series",
+                 "--tz UTC",
+                 {csv},
+                 0,
+                 {"first interval: 12:00-12:15 local, 2024-05-01"},
+                 {},
+                 {{0, 0.75}},
+                 {{{0, 48}, "0.25"}, {{0, 49}, "0.3"}, {{0, 50}, "0.2"}}});
+    }
     runcase({"a start and an end in the hour the spring change skips: the hour after it",
              "--tz America/Los_Angeles",
              {"TYPE,DATE,START TIME,END TIME,USAGE (kWh)\n"

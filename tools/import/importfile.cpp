@@ -501,6 +501,16 @@ bool findtimecolumns(importfile* file, size_t row) {
                 file->enddateindex = static_cast<int32_t>(c);
                 file->endindex = static_cast<int32_t>(c + 2);
             }
+        } else if (dateonly) {
+            // A time of day (with a colon: 12.30 may be a number) elsewhere in the row is the
+            // date's, as --date and --time would join them.
+            for (size_t k = 0; k < columns; ++k) {
+                if (k != c && fields[k].find(':') != std::string::npos && tod(k)) {
+                    file->dateindex = static_cast<int32_t>(c);
+                    file->timeindex = static_cast<int32_t>(k);
+                    break;
+                }
+            }
         } else if (!dateonly && c + 1 < fields.size() &&
                    anystamp(file, fields[c + 1], &end, &form) && start.hasoffset == end.hasoffset) {
             const int64_t span = (end.local - end.offset) - (start.local - start.offset);
