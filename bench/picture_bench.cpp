@@ -1,4 +1,5 @@
-// Cost of drawing one whole picture of each view, against clearing the frame once (baseline).
+// Cost of drawing one whole picture of each view (the history of the sample's six years at full
+// width), against clearing the frame once (baseline).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "draw/drawtarget.h"
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "household/fileproblem.h"
 #include "views/palette.h"
@@ -21,7 +23,7 @@ bool setup() {
     if (!loaded) {
         computepalette();
         loadproblem problem{};
-        loaded = loaddatafile(SAMPLE_DATA, &problem) >= 0;
+        loaded = loaddatafile(SAMPLE_DATA, &problem) >= 0 && buildcalendar() == 0;
         setdrawtarget(pixels.data(), 640 * 4, 640, 480);
     }
     return loaded;
@@ -45,6 +47,8 @@ void drawview(benchmark::State& state, int32_t view) {
     viewmode = viewgraph;
     if (view == viewimage) {
         switchview();
+    } else if (view == viewhistory) {
+        switchhistory();
     }
     for (auto _ : state) {
         std::memset(pixels.data(), 0, pixels.size() * 4);
@@ -54,6 +58,7 @@ void drawview(benchmark::State& state, int32_t view) {
 }
 BENCHMARK_CAPTURE(drawview, graph, viewgraph);
 BENCHMARK_CAPTURE(drawview, image, viewimage);
+BENCHMARK_CAPTURE(drawview, history, viewhistory);
 
 } // namespace
 
