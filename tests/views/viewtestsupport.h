@@ -36,8 +36,10 @@ inline void makedatedtable(int32_t days, int32_t y, unsigned m, unsigned d) {
     const sys_days first{year{y} / month{m} / day{d}};
     for (int32_t i = 0; i < days; ++i) {
         const year_month_day date{first + std::chrono::days{i}};
-        std::snprintf(daylabels[i], labelsize, "%04d-%02u-%02u", static_cast<int>(date.year()),
+        char label[16];
+        std::snprintf(label, sizeof label, "%04d-%02u-%02u", static_cast<int>(date.year()),
                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        std::snprintf(daylabels[i], labelsize, "%.11s", label);
     }
     buildcalendar();
 }
