@@ -5,8 +5,7 @@
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "household/daytable.h"
-#include "household/scales.h"
-#include "views/palette.h"
+#include "views/cellcolours.h"
 #include "views/views.h"
 #include "views/viewstate.h"
 
@@ -16,38 +15,23 @@ constexpr int32_t bands = 74;
 constexpr int32_t imageleft = 32;                     // column of slot 0's first pixel
 constexpr int32_t imagecolumns = 3 * slotsperday + 1; // x 32 to 320: the last cell is 4 wide
 
-// Ramp entry of a reading: 255 at the overall maximum, factor lower per unit below it (0.109,
-// one for about every 9.17 units, unless image-span sets it); 0 for no reading. May come out
-// negative far below the maximum.
-int32_t cellentry(double v, double factor) {
-    if (v == 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(255.99999 - (overallmax - v) * factor);
-}
+using imagerow = std::array<uint32_t, imagecolumns>;
 
-// One pixel row of a day's cells, x 32 to 320. Each cell is 3 pixels wide and the last one 4;
-// a cell whose entry is -1 (but the last) takes the colour of the next cell that has its own,
-// which is how the picture has always been laid down. Made from the right, so that colour is
-// at hand.
-void bandrow(int32_t day, double factor, std::array<uint32_t, imagecolumns>* row) {
-    const float* cells = &readings[static_cast<int64_t>(day) * slotsperday];
-    uint32_t colour = 0;
-    for (int32_t s = slotsperday - 1; s >= 0; --s) {
-        const int32_t c = cellentry(cells[s], factor);
-        if (c != -1 || s == slotsperday - 1) {
-            colour = palette[std::clamp(c, 0, 255)];
-        }
+// One pixel row of a day's cells, x 32 to 320: each cell 3 pixels wide and the last one 4.
+void bandrow(int32_t day, imagerow* row) {
+    cellrow colours{};
+    daycellcolours(day, 1, &colours);
+    for (int32_t s = 0; s < slotsperday; ++s) {
         uint32_t* at = row->data() + 3 * s;
-        at[0] = colour;
-        at[1] = colour;
-        at[2] = colour;
+        at[0] = colours[s];
+        at[1] = colours[s];
+        at[2] = colours[s];
     }
-    (*row)[imagecolumns - 1] = (*row)[imagecolumns - 2];
+    (*row)[imagecolumns - 1] = colours[slotsperday - 1];
 }
 
 // Copies the row into frame row y, clipped to the frame.
-void putrow(const std::array<uint32_t, imagecolumns>& row, int32_t y) {
+void putrow(const imagerow& row, int32_t y) {
     if (y < 0 || y >= frameheight) {
         return;
     }
@@ -75,8 +59,7 @@ void drawdayimage() {
         scrolltop = daycount - bands;
     }
     fillrect(0, 0, 32, 152, 0);
-    const double factor = imagefactor();
-    std::array<uint32_t, imagecolumns> row{};
+    imagerow row{};
     // Band i is rows 2i and 2i + 1, and the last band row 148 too: the cells were always 3 rows
     // high, each band drawn over the one before. scrolltop never passes daycount - 74, so
     // every band drawn but the last has a band drawn below it.
@@ -85,7 +68,7 @@ void drawdayimage() {
         if (day < 0 || day >= daycount) {
             continue; // fewer than 74 days: the band stays black
         }
-        bandrow(day, factor, &row);
+        bandrow(day, &row);
         putrow(row, 2 * i);
         putrow(row, 2 * i + 1);
         if (i == bands - 1) {
