@@ -138,6 +138,7 @@ BENCHMARK_CAPTURE(wholeframe, image, viewimage, 0, samplelog);
 BENCHMARK_CAPTURE(wholeframe, graph_withoutreadback, viewgraph, 1, samplelog);
 BENCHMARK_CAPTURE(wholeframe, image_withoutreadback, viewimage, 1, samplelog);
 BENCHMARK_CAPTURE(wholeframe, image_20years, viewimage, 0, twentyyears);
+BENCHMARK_CAPTURE(wholeframe, history_20years, viewhistory, 0, twentyyears);
 
 // The picture alone (drawpicture) drawn into a cleared 640 x 480 frame of the benchmark's own.
 void drawonly(benchmark::State& state, int32_t view, int32_t log) {
@@ -155,6 +156,7 @@ void drawonly(benchmark::State& state, int32_t view, int32_t log) {
     setdrawtarget(nullptr, 0, 0, 0);
 }
 BENCHMARK_CAPTURE(drawonly, image_20years, viewimage, twentyyears);
+BENCHMARK_CAPTURE(drawonly, history_20years, viewhistory, twentyyears);
 
 // The application's 32-bit memory frame converted into the 32-bit drawing surface: the
 // presentation's own copy.

@@ -6,7 +6,9 @@
 //
 // The program starts copies of itself: "--first-frame [LOG]" runs the entry (on the sample, or
 // on LOG) and ends the process as soon as the first frame has reached the machine;
-// "--exit-at-once" ends at once. The frame hook is wrapped at link time (--wrap) for that.
+// "--first-history-frame LOG" does the same with Y pressed before the first frame, so that
+// the first frame is the history view's; "--exit-at-once" ends at once. The frame hook is
+// wrapped at link time (--wrap) for that.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,10 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/keyactions.h"
 #include "bench/twentyyearlog.h"
 #include "household/daytable.h"
 #include "household/fileproblem.h"
 #include "platform/core/platformhooks.h"
+#include "platform/input/keycodes.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -31,6 +35,7 @@ namespace {
 
 int32_t (*readscreen)(int32_t, int32_t, int32_t, int32_t, uint32_t*, int32_t) = nullptr;
 int64_t readbacks = 0;
+int32_t historyfirst = 0; // the child opens the history view before its first frame
 
 int32_t countreadback(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* out,
                       int32_t outpitch) {
@@ -116,14 +121,32 @@ void starttofirstframe20years(benchmark::State& state) {
 }
 BENCHMARK(starttofirstframe20years)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void starttofirsthistoryframe20years(benchmark::State& state) {
+    const std::string& log = twentyyearlog();
+    if (log.empty()) {
+        state.SkipWithError("the 20-year log could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        if (runself("--first-history-frame", log.c_str()) != 0) {
+            state.SkipWithError("the child showed no frame");
+            return;
+        }
+    }
+}
+BENCHMARK(starttofirsthistoryframe20years)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-// The first frame hook call takes over the screen read-back; once a frame has been read back
-// the child ends at once.
+// The first frame hook call takes over the screen read-back (and opens the history view when
+// asked); once a frame has been read back the child ends at once.
 void __wrap__Z8appframev() {
     if (!readscreen && activedisplayhooks.readscreen) {
         readscreen = activedisplayhooks.readscreen;
         activedisplayhooks.readscreen = countreadback;
+        if (historyfirst) {
+            applykeyaction(DIKEY_Y);
+        }
     }
     __real__Z8appframev();
     if (readbacks > 0) {
@@ -137,6 +160,10 @@ int main(int argc, char** argv) {
     }
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--first-frame") == 0) {
         return runtofirstframe(argc == 3 ? argv[2] : nullptr);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--first-history-frame") == 0) {
+        historyfirst = 1;
+        return runtofirstframe(argv[2]);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
