@@ -1,9 +1,8 @@
-#include <algorithm>
-
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "household/daytable.h"
 #include "household/scales.h"
+#include "views/imagecell.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -11,16 +10,6 @@
 namespace {
 
 constexpr int32_t bands = 74;
-
-// Ramp entry of a reading: 255 at the overall maximum, factor lower per unit below it (0.109,
-// one for about every 9.17 units, unless image-span sets it); 0 for no reading. May come out
-// negative far below the maximum.
-int32_t cellentry(double v, double factor) {
-    if (v == 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(255.99999 - (overallmax - v) * factor);
-}
 
 } // namespace
 
@@ -46,11 +35,17 @@ void drawdayimage() {
         }
         int32_t start = 0;
         for (int32_t s = 0; s < slotsperday; ++s) {
-            const int32_t c = cellentry(reading(day, s), factor);
+            int32_t c = 0;
+            const uint32_t colour = cellcolour(day, s, factor, &c);
             if (c == -1 && s != slotsperday - 1) {
                 continue; // the next drawn cell covers this one's columns
             }
-            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, palette[std::clamp(c, 0, 255)]);
+            if (c == missingentry && start < 3 * s) {
+                // The cells left to this one keep the ramp's colour; the grey is its own.
+                fillrect(32 + start, 2 * i, 32 + 3 * s, 2 * i + 2, palette[0]);
+                start = 3 * s;
+            }
+            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, colour);
             start = 3 * s + 3;
         }
     }
