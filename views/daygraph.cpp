@@ -5,7 +5,7 @@
 #include "draw/printtext.h"
 #include "household/daytable.h"
 #include "household/scales.h"
-#include "views/imagecell.h"
+#include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"

@@ -1,9 +1,7 @@
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "household/daytable.h"
-#include "household/scales.h"
-#include "views/imagecell.h"
-#include "views/palette.h"
+#include "views/cellcolours.h"
 #include "views/views.h"
 #include "views/viewstate.h"
 
@@ -27,25 +25,21 @@ void drawdayimage() {
         scrolltop = daycount - bands;
     }
     fillrect(0, 0, 32, 152, 0);
-    const double factor = imagefactor();
+    cellrow colours{};
     for (int32_t i = 0; i < bands; ++i) {
         const int32_t day = scrolltop + i;
         if (day < 0 || day >= daycount) {
             continue; // fewer than 74 days: the band stays black
         }
+        daycellcolours(day, 1, &colours);
+        // A run of cells of one colour is one rectangle; each covers its slots' columns and the
+        // first column of the next slot, which the next rectangle draws over.
         int32_t start = 0;
         for (int32_t s = 0; s < slotsperday; ++s) {
-            int32_t c = 0;
-            const uint32_t colour = cellcolour(day, s, factor, &c);
-            if (c == -1 && s != slotsperday - 1) {
-                continue; // the next drawn cell covers this one's columns
+            if (s != slotsperday - 1 && colours[s] == colours[s + 1]) {
+                continue;
             }
-            if (c == missingentry && start < 3 * s) {
-                // The cells left to this one keep the ramp's colour; the grey is its own.
-                fillrect(32 + start, 2 * i, 32 + 3 * s, 2 * i + 2, palette[0]);
-                start = 3 * s;
-            }
-            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, colour);
+            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, colours[s]);
             start = 3 * s + 3;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "household/fileproblem.h"
 #include "household/loadlog.h"
@@ -13,7 +14,8 @@
 #include "tests/support/testfiles.h"
 #include "tests/tools/pngread.h"
 #include "tests/views/viewtestsupport.h"
-#include "views/imagecell.h"
+#include "views/cellcolours.h"
+#include "views/history.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -210,6 +212,27 @@ TEST_F(ShowMissing, GreyCellsInTheImageOnlyWithTheSetting) {
     for (const int32_t day : {quartermissing, wholemissing}) {
         EXPECT_EQ(snapshot(off, day, "image").pixels, snapshot(absent, day, "image").pixels);
     }
+}
+
+// The history view draws its cells through the same colours: one grey row for the day missing
+// whole and one grey cell for the "?" quarter in the 2024 block (a quarter a column at 96
+// columns a year), and the readout under it counts the selected day's.
+TEST_F(ShowMissing, GreyCellsInTheHistory) {
+    const std::string shown = writefixture("historyshown", "show-missing = yes\n");
+    const image history = snapshot(shown, 0, "history");
+    EXPECT_EQ(greypixels(history), 96 + 1);
+    const int32_t x = historyblockx(historylayout{1, 96, 0, 3, calendarrows}, 1);
+    const int32_t y = historytoprow + calendarrow(7, 15);
+    EXPECT_EQ(history.pixels[y * 640 + x + missingslot], missinggrey);
+    EXPECT_NE(history.pixels[y * 640 + x + missingslot + 1], missinggrey);
+    EXPECT_EQ(greypixels(snapshot(writefixture("historyabsent", ""), 0, "history")), 0);
+
+    const image selected = snapshot(shown, quartermissing, "history");
+    char readout[64];
+    std::snprintf(readout, sizeof readout, "%s  %5.4f kWh  1 missing",
+                  label(quartermissing).c_str(), fixturetotal(quartermissing) * 0.0001);
+    EXPECT_TRUE(pictureshows(selected, historyleft, historytoprow + calendarrows + 2 + 18, readout))
+        << readout;
 }
 
 // In the day graph each missing quarter has a grey tick under the axis, and the readout counts

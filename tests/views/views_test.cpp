@@ -8,7 +8,7 @@
 #include "household/logsettings.h"
 #include "tests/support/testfiles.h"
 #include "tests/views/viewtestsupport.h"
-#include "views/imagecell.h"
+#include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
