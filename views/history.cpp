@@ -170,8 +170,8 @@ void drawhistory() {
     const int32_t below = historytoprow + layout.rows + 2;
     const int32_t missing = logsettings.showmissing != 0 ? missingquarters(curday) : 0;
     if (missing > 0) {
-        printtext(layout.left, below + 18, text, -1, "%s  %5.4f kWh  %d missing",
-                  daylabels[curday], daysumkwh(curday), missing);
+        printtext(layout.left, below + 18, text, -1, "%s  %5.4f kWh  %d missing", daylabels[curday],
+                  daysumkwh(curday), missing);
     } else {
         printtext(layout.left, below + 18, text, -1, "%s  %5.4f kWh", daylabels[curday],
                   daysumkwh(curday));
