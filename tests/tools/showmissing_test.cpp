@@ -221,7 +221,13 @@ TEST_F(ShowMissing, GreyCellsInTheHistory) {
     const std::string shown = writefixture("historyshown", "show-missing = yes\n");
     const image history = snapshot(shown, 0, "history");
     EXPECT_EQ(greypixels(history), 96 + 1);
-    const int32_t x = historyblockx(historylayout{1, 96, 0, 3, calendarrows}, 1);
+    const int32_t x = historyblockx(historylayout{.left = historyleft,
+                                                  .group = 1,
+                                                  .width = 96,
+                                                  .firstyear = 0,
+                                                  .yearsshown = 3,
+                                                  .rows = calendarrows},
+                                    1);
     const int32_t y = historytoprow + calendarrow(7, 15);
     EXPECT_EQ(history.pixels[y * 640 + x + missingslot], missinggrey);
     EXPECT_NE(history.pixels[y * 640 + x + missingslot + 1], missinggrey);
