@@ -48,7 +48,8 @@ endif()
 # Everything under /usr; each file a user needs in its place.
 execute_process(COMMAND dpkg-deb --contents ${deb} OUTPUT_VARIABLE contents)
 string(REGEX MATCHALL "\\./[^\n]*" paths "${contents}")
-set(expected ./usr/share/quorvex/quodata.txt ./usr/share/applications/${APP_ID}.desktop
+set(expected ./usr/share/quorvex/quodata.txt ./usr/share/quorvex/meter.csv
+             ./usr/share/quorvex/quorvex.ini ./usr/share/applications/${APP_ID}.desktop
              ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/doc/quorvex/copyright
              ./usr/share/doc/quorvex/changelog.gz)
 foreach(program ${PROGRAMS})
