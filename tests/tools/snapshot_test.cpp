@@ -98,6 +98,27 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
     }
 }
 
+// The README shows the sample's first pictures, the middle day in both views: they are what the
+// tool draws from the shipped sample now.
+TEST(Snapshot, ReadmePicturesAreTheSamples) {
+    for (const char* view : {"graph", "image"}) {
+        const std::string shown = std::string(DOCS_DIR) + "/" +
+                                  (std::string(view) == "graph" ? "day-graph" : "image") + ".png";
+        const std::string out = processtemp() + "quorvex_readme.png";
+        ASSERT_EQ(runsnapshot(std::string("--data ") + SAMPLE_DATA + " --view " + view +
+                              " --out " + out),
+                  0);
+        image drawn;
+        image readme;
+        ASSERT_TRUE(readpng(out, &drawn));
+        ASSERT_TRUE(readpng(shown, &readme)) << shown;
+        EXPECT_TRUE(drawn.width == readme.width && drawn.height == readme.height &&
+                    drawn.pixels == readme.pixels)
+            << shown << " is not the sample's picture: redraw it with quorvex-snapshot --data "
+            << "sample/quodata.txt --view " << view << " --out " << shown;
+    }
+}
+
 TEST(Snapshot, RefusesBadArguments) {
     const std::string data = std::string("--data ") + SAMPLE_DATA;
     const std::string out = " --out " + processtemp() + "quorvex_refused.png";
