@@ -59,7 +59,8 @@ endforeach()
 
 # The entry starts the installed viewer in the installed sample's folder.
 file(STRINGS ${entry} lines)
-foreach(line "Exec=\"${bin}/quorvex\" --compact %f" "Path=${data}" "Name=Quorvex" "Icon=${APP_ID}"
+foreach(line "Exec=\"${bin}/quorvex\" --compact --last-log %f" "Path=${data}" "Name=Quorvex"
+             "Icon=${APP_ID}"
              "Type=Application" "Terminal=false" "Categories=Science;DataVisualization;"
              "Keywords=solar;energy;photovoltaic;electricity;")
     list(FIND lines "${line}" at)

@@ -85,7 +85,7 @@ if(NOT extracted EQUAL 0)
 endif()
 # The entry names the installed places, not the folder the package was staged in.
 file(STRINGS ${root}/usr/share/applications/${APP_ID}.desktop lines)
-foreach(line "Exec=\"/usr/bin/quorvex\" --compact %f" "Path=/usr/share/quorvex")
+foreach(line "Exec=\"/usr/bin/quorvex\" --compact --last-log %f" "Path=/usr/share/quorvex")
     list(FIND lines "${line}" at)
     if(at EQUAL -1)
         fail("the packaged entry lacks the line '${line}':\n${lines}")
