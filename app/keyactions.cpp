@@ -1,5 +1,6 @@
 #include "app/keyactions.h"
 
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "platform/input/keycodes.h"
 #include "views/viewstate.h"
@@ -38,6 +39,17 @@ void applykeyaction(int32_t code) {
         break;
     case DIKEY_RIGHT:
         curslot = curslot == 95 ? 0 : curslot + 1;
+        break;
+    case DIKEY_LEFTBRACKET:
+        curday = stepyear(curday, -1);
+        break;
+    case DIKEY_RIGHTBRACKET:
+        curday = stepyear(curday, 1);
+        break;
+    case DIKEY_C:
+        if (viewmode == viewgraph) {
+            compareyears = 1 - compareyears;
+        }
         break;
     default:
         break;

@@ -13,6 +13,7 @@ logsettingsrecord logsettings = {
     .graphstep = graphstepdefault,
     .imagespan = imagespandefault,
     .readings = readingstruncated,
+    .zone = nullptr,
 };
 
 logsettingsrecord householdlogsettings() {

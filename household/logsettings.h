@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace date {
+class time_zone;
+}
+
 constexpr int32_t maxblankranges = 64;
 constexpr size_t meterpathsize = 4096;
 
@@ -35,6 +39,9 @@ struct logsettingsrecord {
     int32_t graphstep; // W between grid lines; graphstepauto (household/scales.h)
     double imagespan;  // W of the image's ramp; imagespanauto, imagespandefault
     int32_t readings;  // readingstruncated, readingsnearest
+    // The household's zone (zone = NAME): the day graph names times on its wall clock.
+    // nullptr: the log's own standard-time clock.
+    const date::time_zone* zone;
 };
 
 extern logsettingsrecord logsettings;

@@ -12,6 +12,8 @@
 //                                     refused
 //     image-span = auto               W below the peak the image's ramp reaches, above 0, or
 //                                     auto (to 0); left out, the ramp's fixed 0.109 per unit
+//     zone = Europe/Berlin            a zone of the system's tzdata: the day graph's time
+//                                     readout is that zone's wall clock
 // A key left out keeps the original household's value, except the meter: a settings file
 // that names none means no meter readings. Every key may be given once. inih reads lines of
 // at most 199 characters; a longer one is refused.

@@ -7,6 +7,8 @@ extern int32_t curday;    // selected day, 0 to daycount - 1
 extern int32_t curslot;   // selected quarter hour, 0 to 95
 extern int32_t viewmode;  // 0 day graph, 1 multi-day image
 extern int32_t scrolltop; // first day of the multi-day image
+// 1 while the day graph also outlines the same date in the log's other years (key C).
+extern int32_t compareyears;
 
 constexpr int32_t viewgraph = 0;
 constexpr int32_t viewimage = 1;

@@ -1,5 +1,6 @@
 // Day tables built in memory and text probes for the viewer's tests.
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +26,18 @@ inline void maketable(int32_t days) {
     curslot = 47;
     viewmode = viewgraph;
     scrolltop = 0;
+    compareyears = 0;
+}
+
+// Labels the table's days with consecutive dates YYYY-MM-DD from first on.
+inline void labeldates(std::chrono::sys_days first) {
+    for (int32_t d = 0; d < daycount; ++d) {
+        const std::chrono::year_month_day date{first + std::chrono::days{d}};
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        std::snprintf(daylabels[d], labelsize, "%.11s", text);
+    }
 }
 
 inline void setreading(int32_t day, int32_t slot, float v) {

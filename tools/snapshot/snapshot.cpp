@@ -26,6 +26,7 @@ struct options {
     long day = -1; // -1: the start-up day
     long slot = -1;
     std::string view = "graph";
+    bool compare = false;
 };
 
 void addoptions(CLI::App& app, options* o) {
@@ -39,6 +40,8 @@ void addoptions(CLI::App& app, options* o) {
     app.add_option("--view", o->view, "the day graph (default) or the multi-day image")
         ->type_name("graph|image")
         ->check(CLI::IsMember({"graph", "image"}).description(""));
+    app.add_flag("--compare", o->compare,
+                 "outline the same date in the log's other years, as key C does in the day graph");
     app.add_option("--out", o->out, "the PNG to write (default out.png)")->type_name("FILE");
     app.set_version_flag("--version", version);
 }
@@ -76,6 +79,7 @@ int32_t snapshot(const options& o) {
     if (o.view == "image") {
         switchview(); // centres the image on the day as Enter does
     }
+    compareyears = o.compare ? 1 : 0;
 
     constexpr int32_t width = 640;
     constexpr int32_t height = 480;
@@ -99,6 +103,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // --help and --version end here with 0; a bad argument with a message and 2.
         return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (o.compare && o.view != "graph") {
+        std::fprintf(stderr,
+                     "quorvex-snapshot: --compare draws on the day graph; leave out "
+                     "--view %s\n",
+                     o.view.c_str());
+        return 2;
     }
     return snapshot(o);
 }
