@@ -21,6 +21,7 @@
 namespace {
 
 using namespace std::chrono;
+using namespace importsupport;
 
 constexpr sys_days fixturefirst = sys_days{2023y / January / 1};
 constexpr int32_t fixturedays = 3 * 365 + 1; // to 2025-12-31, with 2024-02-29
@@ -269,6 +270,90 @@ TEST(SnapshotYears, RefusesAZoneTheSystemDoesNotKnow) {
                   std::string::npos)
             << r.out;
         EXPECT_FALSE(std::filesystem::exists(folder + "/shot.png"));
+    }
+}
+
+// The readout on the wall clock agrees with the times the importer read: quarters written in
+// UTC around each zone's autumn change, imported with --tz, read back one by one. Where the
+// clock shows a time twice, the first is marked 1st and the second 2nd.
+TEST(SnapshotYears, ZoneReadoutGivesBackTheTimesImported) {
+    computepalette();
+    struct autumn {
+        const char* zone;
+        int64_t change; // UTC seconds the clock goes back at
+        int64_t before; // the offset before it and after it, in seconds
+        int64_t after;
+    };
+    const int64_t berlinchange =
+        sys_seconds{sys_days{2024y / October / 27} + hours{1}}.time_since_epoch().count();
+    const int64_t newyorkchange =
+        sys_seconds{sys_days{2024y / November / 3} + hours{6}}.time_since_epoch().count();
+    const autumn zones[] = {
+        {"Europe/Berlin", berlinchange, 7200, 3600},
+        {"Europe/Dublin", berlinchange, 3600, 0},
+        {"America/New_York", newyorkchange, -14400, -18000},
+    };
+    constexpr int32_t rows = 14;
+    for (const autumn& z : zones) {
+        SCOPED_TRACE(z.zone);
+        const std::string folder = freshfolder("roundtrip");
+        std::string csv = "time,kWh\n";
+        std::vector<int32_t> wall(rows); // minutes after midnight, 1 to 1440
+        std::map<int32_t, int32_t> seen;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int64_t end = z.change + 900 * (i - 7);
+            const sys_days date = floor<days>(sys_seconds{seconds{end}});
+            const year_month_day ymd{date};
+            const int64_t second = end - sys_seconds{date}.time_since_epoch().count();
+            char line[64];
+            std::snprintf(line, sizeof line, "%04d-%02u-%02uT%02d:%02d:00Z,0.%04d\n",
+                          static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                          static_cast<unsigned>(ymd.day()), static_cast<int>(second / 3600),
+                          static_cast<int>(second % 3600 / 60), 100 + i);
+            csv += line;
+            // The offset in force during the quarter: the change ends the quarter before it.
+            const int64_t local = end + (end <= z.change ? z.before : z.after);
+            const int32_t minute = static_cast<int32_t>(((local % 86400) + 86400) % 86400 / 60);
+            wall[i] = minute == 0 ? 1440 : minute;
+            ++seen[wall[i]];
+        }
+        writefile(folder + "/in.csv", csv);
+        std::string errors;
+        ASSERT_EQ(runimport(std::string("--tz ") + z.zone + " --kind interval --unit kWh --out " +
+                                folder + " " + folder + "/in.csv",
+                            &errors),
+                  0)
+            << errors;
+        EXPECT_NE(readfile(folder + "/quorvex.ini").find(std::string("\nzone = ") + z.zone + "\n"),
+                  std::string::npos);
+        const std::vector<logday> log = readlog(folder);
+        std::map<int32_t, int32_t> passes;
+        for (int32_t i = 0; i < rows; ++i) {
+            int32_t day = -1;
+            int32_t slot = -1;
+            for (size_t d = 0; d < log.size(); ++d) {
+                for (size_t f = 0; f < log[d].fields.size(); ++f) {
+                    if (log[d].fields[f] != "?" &&
+                        std::lround(std::stod(log[d].fields[f]) * 10000) == 100 + i) {
+                        day = static_cast<int32_t>(d);
+                        slot = static_cast<int32_t>(f);
+                    }
+                }
+            }
+            ASSERT_GE(day, 0) << "row " << i;
+            const int32_t m = wall[i];
+            char time[16];
+            std::snprintf(time, sizeof time, "%2d:%02d", (m / 60 + 11) % 12 + 1, m % 60);
+            std::string part = m < 720 ? " AM" : m == 720 ? " Noon" : m < 1440 ? " PM" : " Mid.";
+            if (seen[m] == 2) {
+                part += ++passes[m] == 1 ? " 1st" : " 2nd";
+            } else if (m == 1440) {
+                part = " Midnight";
+            }
+            part.resize(9, ' ');
+            const pngpicture shot = snapshot(folder, day, slot);
+            EXPECT_TRUE(showstime(shot, time, part)) << "row " << i << ": " << time << part;
+        }
     }
 }
 
