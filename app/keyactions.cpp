@@ -18,6 +18,15 @@ void stepday(int32_t delta) {
 
 void applykeyaction(int32_t code) {
     switch (code) {
+    case DIKEY_Y:
+        switchhistory();
+        break;
+    case DIKEY_LEFTBRACKET:
+    case DIKEY_RIGHTBRACKET:
+        if (viewmode == viewhistory || viewmode == viewgraph) {
+            curday = yearstep(curday, code == DIKEY_LEFTBRACKET ? -1 : 1);
+        }
+        break;
     case DIKEY_ENTER:
     case DIKEY_PADENTER:
         switchview();
@@ -39,12 +48,6 @@ void applykeyaction(int32_t code) {
         break;
     case DIKEY_RIGHT:
         curslot = curslot == 95 ? 0 : curslot + 1;
-        break;
-    case DIKEY_LEFTBRACKET:
-        curday = stepyear(curday, -1);
-        break;
-    case DIKEY_RIGHTBRACKET:
-        curday = stepyear(curday, 1);
         break;
     case DIKEY_C:
         if (viewmode == viewgraph) {

@@ -46,24 +46,25 @@ void compareyearspan(int32_t selected, int32_t first, int32_t last, int32_t* fro
 }
 
 void drawcompareyears() {
-    civildate date{};
-    int32_t first = 0;
-    int32_t last = 0;
-    if (daydate(curday, &date) == 0 || logyears(&first, &last) == 0) {
+    const int32_t selected = dayyearindex(curday);
+    if (selected < 0) {
         return;
     }
+    const int32_t row = daycalendarrow(curday);
     int32_t from = 0;
     int32_t to = 0;
-    compareyearspan(date.year, first, last, &from, &to);
+    compareyearspan(selected, 0, calendaryearcount - 1, &from, &to);
     const double rows = graphrowsperunit(graphstep());
     int32_t entry = 0;
-    for (int32_t year = from; year <= to; ++year) {
-        if (year == date.year) {
+    for (int32_t index = from; index <= to; ++index) {
+        if (index == selected) {
             continue;
         }
         const uint32_t colour =
-            compareyearcolours[static_cast<size_t>((year - first) % compareyearcolours.size())];
-        const int32_t day = dayinyear(curday, year);
+            compareyearcolours[static_cast<size_t>(index) % compareyearcolours.size()];
+        const int32_t year = calendaryears[index];
+        // 29 February has no row in a common year: that year has no such day.
+        const int32_t day = calendarday(index, row);
         const int32_t x = compareentrywidth * (entry % compareentriesperrow);
         const int32_t y = 8 * (entry / compareentriesperrow);
         if (day >= 0) {

@@ -8,13 +8,13 @@
 // Clearly apart from each other, from the black background, the graph's blue grid and
 // envelope, its light green-to-yellow bars (over which most of an outline runs) and the orange
 // text: white, red, magenta, grey, violet, cyan. A year keeps its colour as the selection
-// moves: year - first year of the log, modulo the table.
+// moves: its place among the log's years (household/calendar.h), modulo the table.
 constexpr std::array<uint32_t, 6> compareyearcolours = {0xffffff, 0xff2828, 0xff00ff,
                                                         0x969696, 0x8c50ff, 0x00e6ff};
 
-// The years shown around the selected one: as many consecutive years as there are colours,
-// the selected year among them and as central as the log's first and last year allow, so
-// that no two years shown share a colour.
+// The years shown around the selected one, by their places among the log's years from first
+// to last: as many consecutive years as there are colours, the selected year among them and
+// as central as the first and last allow, so that no two years shown share a colour.
 void compareyearspan(int32_t selected, int32_t first, int32_t last, int32_t* from, int32_t* to);
 
 // Where the legend entry of the n-th year shown (selected year left out) stands: four

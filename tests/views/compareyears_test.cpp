@@ -36,6 +36,7 @@ void makeyears() {
     setreading(dayof(2023y / June / 15), 44, 2000);
     setreading(dayof(2025y / June / 15), 60, 3000);
     finishtable();
+    buildcalendar();
     curday = dayof(2024y / June / 15);
     defaultlogsettings(); // 80 W a grid line: 0.04 rows a unit
 }
@@ -95,6 +96,7 @@ TEST(CompareYears, LeavesPicturesWithoutOtherYearsAlone) {
     for (int32_t d = 0; d < daycount; ++d) {
         std::snprintf(daylabels[d], labelsize, "day %d", d % 10000);
     }
+    buildcalendar();
     EXPECT_EQ(picture(1).pixels, picture(0).pixels);
 }
 

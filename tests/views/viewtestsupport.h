@@ -6,12 +6,15 @@
 #include <string>
 
 #include "draw/printtext.h"
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "tests/support/testframe.h"
 #include "views/viewstate.h"
 
-// A table of days with all readings 0 and labels "dN"; the maxima recomputed by finishtable.
+// A table of days with all readings 0 and labels "dN", none on the calendar; the maxima
+// recomputed by finishtable.
 inline void maketable(int32_t days) {
+    freecalendar();
     std::free(daylabels);
     std::free(readings);
     daycount = days;
@@ -29,7 +32,8 @@ inline void maketable(int32_t days) {
     compareyears = 0;
 }
 
-// Labels the table's days with consecutive dates YYYY-MM-DD from first on.
+// Labels the table's days with consecutive dates YYYY-MM-DD from first on and places them on
+// the calendar (build it again after changing readings, for the year-to-date sums).
 inline void labeldates(std::chrono::sys_days first) {
     for (int32_t d = 0; d < daycount; ++d) {
         const std::chrono::year_month_day date{first + std::chrono::days{d}};
@@ -38,6 +42,7 @@ inline void labeldates(std::chrono::sys_days first) {
                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
         std::snprintf(daylabels[d], labelsize, "%.11s", text);
     }
+    buildcalendar();
 }
 
 inline void setreading(int32_t day, int32_t slot, float v) {
