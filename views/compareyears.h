@@ -7,10 +7,10 @@
 
 // Clearly apart from each other, from the black background, the graph's blue grid and
 // envelope, its light green-to-yellow bars (over which most of an outline runs) and the orange
-// text: white, red, magenta, grey, violet, cyan. A year keeps its colour as the selection
+// text: white, red, magenta, grey, pink, cyan. A year keeps its colour as the selection
 // moves: its place among the log's years (household/calendar.h), modulo the table.
 constexpr std::array<uint32_t, 6> compareyearcolours = {0xffffff, 0xff2828, 0xff00ff,
-                                                        0x969696, 0x8c50ff, 0x00e6ff};
+                                                        0x969696, 0xff8cbe, 0x00e6ff};
 
 // The years shown around the selected one, by their places among the log's years from first
 // to last: as many consecutive years as there are colours, the selected year among them and
