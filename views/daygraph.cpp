@@ -5,9 +5,18 @@
 #include "draw/printtext.h"
 #include "household/daytable.h"
 #include "household/scales.h"
+#include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
+
+namespace {
+
+// A missing quarter's tick under the axis, in its slot's inner columns.
+constexpr int32_t ticktop = graphbaseline + 2;
+constexpr int32_t tickbottom = graphbaseline + 5;
+
+} // namespace
 
 int32_t graphbartop(double u, double rowsperunit) {
     return static_cast<int32_t>(graphbaseline - rowsperunit * u);
@@ -41,6 +50,9 @@ void drawdaygraph() {
                 palette[selected ? (hourend ? 148 : 140) : (hourend ? 116 : 108)];
             fillrect(x, graphbartop(v, rows), x + 3, graphbaseline, outer);
             fillrect(x + 1, graphbartop(v, rows), x + 2, graphbaseline, inner);
+        }
+        if (cellmissing(curday, s) != 0) {
+            fillrect(x + 1, ticktop, x + 2, tickbottom, missinggrey);
         }
     }
 }

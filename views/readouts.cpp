@@ -2,6 +2,7 @@
 
 #include "draw/printtext.h"
 #include "household/consumption.h"
+#include "household/dayofbest.h"
 #include "household/daytable.h"
 #include "household/daytotals.h"
 #include "household/logsettings.h"
@@ -70,7 +71,15 @@ void drawreadouts(int32_t* first, int32_t* last) {
     printtext(232, 184, colour, -1, "Home sum:");
     printhomesum(232, 192, colour);
     printtext(32, 192, colour, -1, "%s", daylabels[curday]);
+    const int32_t missing = logsettings.showmissing != 0 ? missingquarters(curday) : 0;
+    if (missing > 0) {
+        printtext(32, 184, colour, -1, "%d missing", missing);
+    }
     if (viewmode == viewgraph) {
+        const int32_t percent = showsofbest() != 0 ? dayofbest(curday, nullptr) : nobest;
+        if (percent != nobest) {
+            printtext(128, 16, colour, -1, "%d%% of best", percent);
+        }
         printslottime(colour);
         printtext(128, 32, colour, -1, "%g W", slotwatts(curday, curslot));
     }

@@ -387,7 +387,7 @@ TEST(Import, RefusesToOverwriteALogWithoutForce) {
     EXPECT_EQ(readlog(folder)[0].fields, dayfields({{0, "1"}, {1, "2"}}));
     EXPECT_EQ(readfile(folder + "/quorvex.ini"),
               "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n"
-              "readings = nearest\nzone = UTC\n");
+              "readings = nearest\nshow-missing = yes\nzone = UTC\n");
 }
 
 // The settings file names the meter file by its absolute path; one that does not open is an
@@ -405,10 +405,10 @@ TEST(Import, NamesTheMeterFileInTheSettings) {
     EXPECT_TRUE(folderentries(out).empty());
     const std::string relative = fs::relative(meter, fs::current_path()).string();
     ASSERT_EQ(runimport("--tz UTC --meter " + relative + " --out " + out + " " + csv), 0);
-    const std::string settings =
-        "quarter-scale-days = 0\nblanked-days =\ngraph-step = "
-        "auto\nimage-span = auto\nreadings = nearest\nzone = UTC\nmeter = " +
-        fs::absolute(meter).lexically_normal().string();
+    const std::string settings = "quarter-scale-days = 0\nblanked-days =\ngraph-step = "
+                                 "auto\nimage-span = auto\nreadings = nearest\nshow-missing = "
+                                 "yes\nzone = UTC\nmeter = " +
+                                 fs::absolute(meter).lexically_normal().string();
     EXPECT_EQ(readfile(out + "/quorvex.ini"), settings + "\nmeter-max-per-day = 25\n");
     // Small rises, or a file that is no meter file: the viewer's 16 kWh.
     for (const char* text : {"2024-05-01,1000\n2024-05-02,1007.75\n", "not,a,meter\n"}) {

@@ -1,4 +1,4 @@
-// A PNG read back into 0x00RRGGBB pixels, for the tests of the tools that write pictures.
+// A PNG read back into 0x00RRGGBB pixels, for the tests of the pictures the tools write.
 #pragma once
 #include <png.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-struct pngpicture {
+struct image {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels; // 0x00RRGGBB
 };
 
-inline bool readpngpicture(const std::string& path, pngpicture* out) {
+inline bool readpng(const std::string& path, image* out) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
@@ -23,12 +23,11 @@ inline bool readpngpicture(const std::string& path, pngpicture* out) {
     if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
         return false;
     }
-    out->width = static_cast<int32_t>(png.width);
-    out->height = static_cast<int32_t>(png.height);
+    out->width = png.width;
+    out->height = png.height;
     out->pixels.resize(static_cast<size_t>(png.width) * png.height);
     for (size_t i = 0; i < out->pixels.size(); ++i) {
-        out->pixels[i] =
-            static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+        out->pixels[i] = rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
     }
     return true;
 }

@@ -99,21 +99,20 @@ run runsnapshot(const std::string& arguments) {
 }
 
 // The picture of a day and slot of the log in folder, with more options.
-pngpicture snapshot(const std::string& folder, int32_t day, int32_t slot,
-                    const std::string& options = "") {
+image snapshot(const std::string& folder, int32_t day, int32_t slot,
+               const std::string& options = "") {
     const std::string out = folder + "/shot.png";
     std::remove(out.c_str());
     const run r = runsnapshot("--data " + folder + " --day " + std::to_string(day) + " --slot " +
                               std::to_string(slot) + " " + options + " --out " + out);
-    pngpicture shot;
+    image shot;
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(readpngpicture(out, &shot)) << out;
+    EXPECT_TRUE(readpng(out, &shot)) << out;
     return shot;
 }
 
 // The picture shows exactly text in colour at (x, y) on black, the cell after it black too.
-bool showstext(const pngpicture& shot, int32_t x, int32_t y, const std::string& text,
-               uint32_t colour) {
+bool showstext(const image& shot, int32_t x, int32_t y, const std::string& text, uint32_t colour) {
     testframe expected;
     locktestframe(expected, 640, 480, 0);
     printtext(x, y, colour, -1, "%s", text.c_str());
@@ -129,7 +128,7 @@ bool showstext(const pngpicture& shot, int32_t x, int32_t y, const std::string& 
 }
 
 // Pixels of a colour on the graph below the legend.
-int32_t graphpixels(const pngpicture& shot, uint32_t colour) {
+int32_t graphpixels(const image& shot, uint32_t colour) {
     int32_t count = 0;
     for (int32_t y = 16; y <= 148; ++y) {
         for (int32_t x = 32; x <= 320; ++x) {
@@ -165,7 +164,7 @@ TEST(SnapshotYears, CompareOutlinesAndNamesTheSameDateInTheOtherYears) {
     };
     for (const comparecase& c : cases) {
         SCOPED_TRACE(fixtureday(c.selected));
-        const pngpicture shot = snapshot(folder, fixtureday(c.selected), 47, "--compare");
+        const image shot = snapshot(folder, fixtureday(c.selected), 47, "--compare");
         for (size_t i = 0; i < c.others.size(); ++i) {
             const int32_t year = static_cast<int32_t>(c.others[i].year());
             const int32_t day = c.present[i] ? fixtureday(c.others[i]) : -1;
@@ -180,7 +179,7 @@ TEST(SnapshotYears, CompareOutlinesAndNamesTheSameDateInTheOtherYears) {
         }
         EXPECT_EQ(graphpixels(shot, yearcolour(static_cast<int32_t>(c.selected.year()))), 0);
         // Without the option no legend and no outline.
-        const pngpicture plain = snapshot(folder, fixtureday(c.selected), 47);
+        const image plain = snapshot(folder, fixtureday(c.selected), 47);
         for (int32_t y = 0; y < 16; ++y) {
             for (int32_t x = 0; x < 640; ++x) {
                 ASSERT_EQ(plain.pixels[static_cast<size_t>(y) * 640 + x], 0u) << x << "," << y;
@@ -197,7 +196,7 @@ TEST(SnapshotYears, CompareOutlinesAndNamesTheSameDateInTheOtherYears) {
 }
 
 // The time readout, "%2d:%02d" at (125, 24) and its part of the day at (155, 24).
-bool showstime(const pngpicture& shot, const std::string& time, const std::string& part) {
+bool showstime(const image& shot, const std::string& time, const std::string& part) {
     return showstext(shot, 125, 24, time, palette[192]) &&
            showstext(shot, 155, 24, part, palette[192]);
 }
@@ -231,10 +230,10 @@ TEST(SnapshotYears, ZoneReadsTheQuarterOnTheWallClock) {
     };
     for (const timecase& c : cases) {
         SCOPED_TRACE(std::to_string(fixtureday(c.date)) + " slot " + std::to_string(c.slot));
-        const pngpicture shot = snapshot(zoned, fixtureday(c.date), c.slot);
+        const image shot = snapshot(zoned, fixtureday(c.date), c.slot);
         EXPECT_TRUE(showstime(shot, c.time, c.part));
         // Without the key the readout is the log's standard time, the rest the same.
-        const pngpicture plain = snapshot(standard, fixtureday(c.date), c.slot);
+        const image plain = snapshot(standard, fixtureday(c.date), c.slot);
         const int32_t minutes = (c.slot + 1) * 15;
         char time[16];
         std::snprintf(time, sizeof time, "%2d:%02d", (minutes / 60 + 11) % 12 + 1, minutes % 60);
@@ -351,7 +350,7 @@ TEST(SnapshotYears, ZoneReadoutGivesBackTheTimesImported) {
                 part = " Midnight";
             }
             part.resize(9, ' ');
-            const pngpicture shot = snapshot(folder, day, slot);
+            const image shot = snapshot(folder, day, slot);
             EXPECT_TRUE(showstime(shot, time, part)) << "row " << i << ": " << time << part;
         }
     }

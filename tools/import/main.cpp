@@ -589,7 +589,8 @@ commandline withfix(commandline c, const importfix& fix) {
 }
 
 // Whether the command with a fix passes every check; the fixes its own refusal offers when not.
-bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix>* further) {
+bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix>* further,
+               int64_t* days = nullptr) {
     importsettings settings;
     std::string error;
     if (makesettings(withfix(c, fix), &settings, &error) != 0) {
@@ -601,40 +602,79 @@ bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix
     if (further != nullptr && !trial.refusal.empty()) {
         *further = trial.run->fixes;
     }
+    if (days != nullptr) {
+        *days = trial.last - trial.first + 1;
+    }
     return trial.refusal.empty();
+}
+
+// Of day-first and month-first readings that both pass, the one whose days run on: the other
+// scatters consecutive dates over months (1/2, 1/3, 1/4 read as the first of each month), so
+// it is left out when it spans more than twice the days.
+std::vector<importfix> runningdates(const std::vector<importfix>& working,
+                                    const std::vector<int64_t>& spans) {
+    if (working.size() < 2) {
+        return working;
+    }
+    for (const importfix& fix : working) {
+        if (fix.options.size() != 1 || fix.options.front().name != "--time-format") {
+            return working;
+        }
+    }
+    const int64_t least = *std::min_element(spans.begin(), spans.end());
+    std::vector<importfix> kept;
+    for (size_t i = 0; i < working.size(); ++i) {
+        if (spans[i] <= 2 * least + 1) {
+            kept.push_back(working[i]);
+        }
+    }
+    return kept;
+}
+
+bool ownchoice(const importfix& fix) {
+    const std::string& name = fix.options.front().name;
+    return name == "--where" || name == "--channel";
 }
 
 // The fixes that pass every check when the command is run again with them, best first. A fix
 // whose own dry run refuses with fixes of its own (a series still to choose) is offered with
-// each of those that passes.
+// each of those that passes; a series or channel of the user's own choosing that still needs
+// a fix (another value column) is offered with the first of its fixes that passes.
 std::vector<importfix> workingfixes(const commandline& c, const std::vector<importfix>& fixes) {
-    constexpr size_t MOSTTRIALS = 24;
+    constexpr size_t MOSTTRIALS = 40;
     std::vector<importfix> working;
+    std::vector<int64_t> spans;
     size_t trials = 0;
     for (const importfix& fix : fixes) {
         std::vector<importfix> further;
         if (++trials > MOSTTRIALS) {
             break;
         }
-        if (fixpasses(c, fix, &further)) {
+        int64_t days = 0;
+        if (fixpasses(c, fix, &further, &days)) {
             working.push_back(fix);
+            spans.push_back(days);
             continue;
         }
         for (const importfix& next : further) {
-            // Only a choice that is the user's own is added to a fix: another guess on top of
-            // a guess could pass the checks and still be wrong.
-            const std::string& name = next.options.front().name;
-            if (name != "--where" && name != "--channel") {
+            // Only a choice that is the user's own is added to a fix, or one fix to such a
+            // choice: another guess on top of a guess could pass the checks and still be wrong.
+            if (!ownchoice(next) && !ownchoice(fix)) {
                 continue;
             }
             importfix both = fix;
             both.options.insert(both.options.end(), next.options.begin(), next.options.end());
-            if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr)) {
+            int64_t days = 0;
+            if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr, &days)) {
                 working.push_back(both);
+                spans.push_back(days);
+                if (!ownchoice(next)) {
+                    break;
+                }
             }
         }
     }
-    return working;
+    return runningdates(working, spans);
 }
 
 int32_t refuse(const commandline& c, const outcome& result) {
