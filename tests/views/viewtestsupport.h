@@ -11,8 +11,10 @@
 #include "tests/support/testframe.h"
 #include "views/viewstate.h"
 
-// A table of days with all readings 0 and labels "dN"; the maxima recomputed by finishtable.
+// A table of days with all readings 0 and labels "dN", none on the calendar; the maxima
+// recomputed by finishtable.
 inline void maketable(int32_t days) {
+    freecalendar();
     std::free(daylabels);
     std::free(readings);
     daycount = days;
@@ -27,21 +29,27 @@ inline void maketable(int32_t days) {
     curslot = 47;
     viewmode = viewgraph;
     scrolltop = 0;
+    compareyears = 0;
+}
+
+// Labels the table's days with consecutive dates YYYY-MM-DD from first on and places them on
+// the calendar (build it again after changing readings, for the year-to-date sums).
+inline void labeldates(std::chrono::sys_days first) {
+    for (int32_t d = 0; d < daycount; ++d) {
+        const std::chrono::year_month_day date{first + std::chrono::days{d}};
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        std::snprintf(daylabels[d], labelsize, "%.11s", text);
+    }
+    buildcalendar();
 }
 
 // As maketable, with consecutive dates from y-m-d as labels, placed on the calendar.
 inline void makedatedtable(int32_t days, int32_t y, unsigned m, unsigned d) {
     maketable(days);
-    using namespace std::chrono;
-    const sys_days first{year{y} / month{m} / day{d}};
-    for (int32_t i = 0; i < days; ++i) {
-        const year_month_day date{first + std::chrono::days{i}};
-        char label[16];
-        std::snprintf(label, sizeof label, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-        std::snprintf(daylabels[i], labelsize, "%.11s", label);
-    }
-    buildcalendar();
+    labeldates(
+        std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}});
 }
 
 inline void setreading(int32_t day, int32_t slot, float v) {
