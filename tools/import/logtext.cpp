@@ -7,11 +7,14 @@
 #include <cstdio>
 
 std::string energytext(double kwh) {
+    // What printf's %.4f writes, without its format parsing on every quarter.
     std::array<char, 64> text{};
-    int32_t length = std::snprintf(text.data(), text.size(), "%.4f", kwh);
-    if (length <= 0 || length >= static_cast<int32_t>(text.size())) {
+    const std::to_chars_result written =
+        std::to_chars(text.data(), text.data() + text.size() - 1, kwh, std::chars_format::fixed, 4);
+    if (written.ec != std::errc()) {
         return "?"; // only a magnitude far beyond any reading gets here
     }
+    int32_t length = static_cast<int32_t>(written.ptr - text.data());
     while (text[static_cast<size_t>(length - 1)] == '0') {
         --length;
     }

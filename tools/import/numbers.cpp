@@ -9,6 +9,13 @@
 namespace {
 
 constexpr size_t NUMBERLENGTH = 64;
+constexpr std::array<std::string_view, 9> MISSINGWORDS{
+    "", "?", "unknown", "unavailable", "null", "nan", "--", "-", "n/a"};
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> POWERS = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr size_t MOSTDIGITS = 15; // below 2^53: exact as a double
 
 bool sameword(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) {
@@ -70,10 +77,6 @@ bool groupedthousands(std::string_view text, char decimal, std::array<char, NUMB
 // digits are exact as an integer, and so is a power of ten up to 1e22, so their one division
 // rounds as strtod does. False for any other text, which strtod then reads.
 bool plaindecimal(const char* text, size_t length, double* value) {
-    constexpr std::array<double, 23> POWERS = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr size_t MOSTDIGITS = 15;
     size_t at = 0;
     const bool negative = length > 0 && text[0] == '-';
     if (length > 0 && (text[0] == '-' || text[0] == '+')) {
@@ -113,11 +116,9 @@ int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadel
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
-    constexpr std::array<std::string_view, 9> missing{"",    "?",  "unknown", "unavailable", "null",
-                                                      "nan", "--", "-",       "n/a"};
     const bool digitfirst = !text.empty() && text.front() >= '0' && text.front() <= '9';
-    for (std::string_view word : missing) {
-        if (!digitfirst && sameword(text, word)) { // no placeholder starts with a digit
+    for (size_t w = 0; !digitfirst && w < MISSINGWORDS.size(); ++w) { // none starts with a digit
+        if (sameword(text, MISSINGWORDS[w])) {
             return VALUE_MISSING;
         }
     }
