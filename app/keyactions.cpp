@@ -1,5 +1,6 @@
 #include "app/keyactions.h"
 
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "platform/input/keycodes.h"
 #include "views/viewstate.h"
@@ -17,6 +18,15 @@ void stepday(int32_t delta) {
 
 void applykeyaction(int32_t code) {
     switch (code) {
+    case DIKEY_Y:
+        switchhistory();
+        break;
+    case DIKEY_LEFTBRACKET:
+    case DIKEY_RIGHTBRACKET:
+        if (viewmode == viewhistory) {
+            curday = yearstep(curday, code == DIKEY_LEFTBRACKET ? -1 : 1);
+        }
+        break;
     case DIKEY_ENTER:
     case DIKEY_PADENTER:
         switchview();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 // Moves the selection or switches the view for one key code (platform/input/keycodes.h):
-// Up, Down, Page Up, Page Down, Left, Right, Enter and keypad Enter. Other codes change
-// nothing; Escape is the frame hook's, not an action.
+// Up, Down, Page Up, Page Down, Left, Right, Enter and keypad Enter; Y opens and closes the
+// history view, where [ and ] move a year. Other codes change nothing; Escape is the frame
+// hook's, not an action.
 void applykeyaction(int32_t code);

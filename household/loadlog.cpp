@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "household/filepaths.h"
 #include "household/logsettings.h"
@@ -160,6 +161,11 @@ int32_t loadlog(const char* argument, loadproblem* problem) {
         return -1;
     }
     freemeterrows(&rows);
+    if (buildcalendar() != 0) {
+        std::snprintf(problem->text.data(), problem->text.size(), "malloc failed (calendar)");
+        problem->note[0] = 0;
+        return -1;
+    }
     loadedlog = logpath;
     loadedstamp = stamp;
     joinpath(loadedsettings.data(), loadedsettings.size(), folder.data(), "quorvex.ini");

@@ -1,26 +1,13 @@
-#include <algorithm>
-
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "household/daytable.h"
-#include "household/scales.h"
-#include "views/palette.h"
+#include "views/cellcolours.h"
 #include "views/views.h"
 #include "views/viewstate.h"
 
 namespace {
 
 constexpr int32_t bands = 74;
-
-// Ramp entry of a reading: 255 at the overall maximum, factor lower per unit below it (0.109,
-// one for about every 9.17 units, unless image-span sets it); 0 for no reading. May come out
-// negative far below the maximum.
-int32_t cellentry(double v, double factor) {
-    if (v == 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(255.99999 - (overallmax - v) * factor);
-}
 
 } // namespace
 
@@ -38,19 +25,21 @@ void drawdayimage() {
         scrolltop = daycount - bands;
     }
     fillrect(0, 0, 32, 152, 0);
-    const double factor = imagefactor();
+    cellrow colours{};
     for (int32_t i = 0; i < bands; ++i) {
         const int32_t day = scrolltop + i;
         if (day < 0 || day >= daycount) {
             continue; // fewer than 74 days: the band stays black
         }
+        daycellcolours(day, 1, &colours);
+        // A run of cells of one colour is one rectangle; each covers its slots' columns and the
+        // first column of the next slot, which the next rectangle draws over.
         int32_t start = 0;
         for (int32_t s = 0; s < slotsperday; ++s) {
-            const int32_t c = cellentry(reading(day, s), factor);
-            if (c == -1 && s != slotsperday - 1) {
-                continue; // the next drawn cell covers this one's columns
+            if (s != slotsperday - 1 && colours[s] == colours[s + 1]) {
+                continue;
             }
-            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, palette[std::clamp(c, 0, 255)]);
+            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, colours[s]);
             start = 3 * s + 3;
         }
     }

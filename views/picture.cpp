@@ -2,6 +2,10 @@
 #include "views/viewstate.h"
 
 void drawpicture() {
+    if (viewmode == viewhistory) {
+        drawhistory();
+        return;
+    }
     drawruler();
     if (viewmode == viewgraph) {
         drawdaygraph();

@@ -8,11 +8,15 @@ void drawruler();
 void drawdaygraph();
 // 74 days as rows of colour cells; keeps the selected day inside the window (moves scrolltop).
 void drawdayimage();
+// Every year of the log side by side (views/history.h), with the selected day's date and energy
+// and each year's energy from 1 January to the selected date under it.
+void drawhistory();
 // White lines over the dark hours of the selected day in the image; first and last are the
 // first and last slot with a positive reading.
 void drawmarkers(int32_t first, int32_t last);
 // Date, energy total, household consumption and, in the day graph, time and power of the
 // selected quarter hour. Hands back the first and last producing slot of the selected day.
 void drawreadouts(int32_t* first, int32_t* last);
-// The whole picture: ruler, view, readouts and, in the image view, the markers.
+// The whole picture: ruler, view, readouts and, in the image view, the markers; the history
+// view alone with its own readouts.
 void drawpicture();

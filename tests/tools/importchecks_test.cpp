@@ -386,4 +386,130 @@ TEST(ImportChecks, CarriesACounterAcrossFiles) {
              {{{0, 95}, "0"}, {{1, 0}, "0"}, {{1, 23}, "0"}, {{1, 24}, "0.5"}}});
 }
 
+// A day of quarters that is near zero from 07:00 to 17:00 and 0.3 kWh otherwise: what a solar
+// household takes from the grid, centred at night.
+std::string nightshaped(const std::string& header) {
+    std::string text = header + "\n";
+    for (int q = 1; q <= 96; ++q) {
+        const bool day = q > 28 && q <= 68;
+        text += (q < 96 ? "2024-05-01 " + clock(q / 4, q % 4 * 15) : "2024-05-02 00:00") + "," +
+                (day ? "0" : "0.3") + "\n";
+    }
+    return text;
+}
+
+// Exports met in the field whose first reading went wrong: the value after an identifier
+// column, power named "Wattage", dates that read both ways, a serial number in a preamble, a
+// block's value named in full, and grid import that is no production.
+TEST(ImportChecks, ReadsWhatRealExportsHold) {
+    const std::string devices = "# a note before the header\n"
+                                "DateTime,Device ID,Name,Avg Wattage,kWh\n"
+                                "2024-05-01 00:00:00,ab12cd34,Dryer,400,0.4\n"
+                                "2024-05-01 00:00:00,mains,Total Usage,800,0.8\n"
+                                "2024-05-01 01:00:00,ab12cd34,Dryer,200,0.2\n"
+                                "2024-05-01 01:00:00,mains,Total Usage,1200,1.2\n";
+    runcase({"devices by hour: the value is the first numeric column, its average watts",
+             "--tz UTC --where 2=mains --label start",
+             {devices},
+             0,
+             {"column 4 'Avg Wattage'; interval of average power"},
+             {},
+             {{0, 2.0}},
+             {{{0, 0}, "0.2"}, {{0, 3}, "0.2"}, {{0, 4}, "0.3"}, {{0, 8}, "?"}}});
+    std::string monthfirst = "time,kWh\n";
+    for (int day = 2; day <= 4; ++day) {
+        for (int hour = 0; hour < 24; ++hour) {
+            monthfirst += "1/" + std::to_string(day) + "/2024 " + std::to_string(hour) + ":00," +
+                          std::to_string(hour % 5) + "\n";
+        }
+    }
+    runcase({"dates that read both ways: only the reading whose days run on is offered",
+             "--tz UTC",
+             {monthfirst},
+             1,
+             {"every date reads day first and month first alike"},
+             {"--time-format '%m/%d/%Y %H:%M'"}});
+    runcase({"the fix followed",
+             "--tz UTC --time-format '%m/%d/%Y %H:%M'",
+             {monthfirst},
+             0,
+             {"first interval: 23:00-00:00 local, 2024-01-01"},
+             {},
+             {{1, 46.0}}});
+    std::string serial = "sep=;\nVersion CSV|Tool Beam|Decimalpoint comma\n\n;SN: 2001122827\n"
+                         ";2001122827\n;Counter\nDD.MM.YYYY HH:mm;kWh\n";
+    for (int q = 0; q < 40; ++q) {
+        serial += "01.05.2024 " + clock(q / 4, q % 4 * 15) + ";" +
+                  (q < 32 ? std::string() : "100," + std::to_string(q - 32)) + "\n";
+    }
+    runcase({"a serial number of ten digits before the header is no Unix time",
+             "--tz UTC",
+             {serial},
+             0,
+             {"column 2 'kWh'; counter"},
+             {},
+             {{0, 0.7}},
+             {{{0, 31}, "?"}, {{0, 33}, "0.1"}}});
+    std::string blocks = "Detailed Usage\n\n";
+    const auto block = [&](const char* kind, int day, const char* value) {
+        blocks += std::string("\"Data for period starting: 2024-05-0") + std::to_string(day) +
+                  "\"\nEnergy\xC2\xA0 " + kind + " time period,Usage\xC2\xA0 " + kind +
+                  "(kWh),Reading quality\n";
+        for (int q = 0; q < 8; ++q) {
+            blocks += "\"2024-05-0" + std::to_string(day) + " " + clock(q / 4, q % 4 * 15) +
+                      " to 2024-05-0" + std::to_string(day) + " " +
+                      clock((q + 1) / 4, (q + 1) % 4 * 15) + "\",\"" + value + "\",\"\"\n";
+        }
+        blocks += "\n";
+    };
+    for (int day = 1; day <= 4; ++day) {
+        block("Delivered", day, "0.100");
+    }
+    block("Received", 4, "0.300");
+    runcase({"the blocks of a header named in full, first met after the first lines",
+             "--tz UTC --value 'Usage Received(kWh)'",
+             {blocks},
+             0,
+             {},
+             {},
+             {{0, 2.4}},
+             {{{0, 0}, "0.3"}, {{0, 7}, "0.3"}}});
+    for (const char* csv : {"Date;Register;Time;Value (kWh)\n01.05.2024;Export;12:15;0,25\n"
+                            "01.05.2024;Export;12:30;0,3\n01.05.2024;Export;12:45;0,2\n",
+                            "Time;Date;kWh\n12:15;01.05.2024;0,25\n12:30;01.05.2024;0,3\n"
+                            "12:45;01.05.2024;0,2\n"}) {
+        runcase({"a date and a time of day apart, in either order: joined, not a series",
+                 "--tz UTC",
+                 {csv},
+                 0,
+                 {"first interval: 12:00-12:15 local, 2024-05-01"},
+                 {},
+                 {{0, 0.75}},
+                 {{{0, 48}, "0.25"}, {{0, 49}, "0.3"}, {{0, 50}, "0.2"}}});
+    }
+    runcase({"a start and an end in the hour the spring change skips: the hour after it",
+             "--tz America/Los_Angeles",
+             {"TYPE,DATE,START TIME,END TIME,USAGE (kWh)\n"
+              "Electric usage,2024-03-10,01:00,01:59,0.4\n"
+              "Electric usage,2024-03-10,02:00,02:59,0.8\n"
+              "Electric usage,2024-03-10,04:00,04:59,1.2\n"},
+             0,
+             {"1 times in the hour the spring change skips"},
+             {},
+             {{0, 2.4}},
+             {{{0, 4}, "0.1"}, {{0, 8}, "0.2"}, {{0, 11}, "0.2"}, {{0, 12}, "0.3"}}});
+    runcase({"grid import centred at night is not refused as production",
+             "--tz UTC",
+             {nightshaped("time,Grid import (kWh)")},
+             0,
+             {},
+             {},
+             {{0, 16.8}}});
+    runcase({"the same values under a header that names nothing are",
+             "--tz UTC",
+             {nightshaped("time,kWh")},
+             1,
+             {"production centres on"}});
+}
+
 } // namespace

@@ -162,8 +162,18 @@ bool hasword(const std::vector<std::string>& words, std::initializer_list<const 
 
 // Words that call a column power when no energy unit stands beside them.
 bool namespower(std::string_view name) {
-    return hasword(headerwords(name), {"power", "leistung", "puissance", "watt", "watts"}) &&
+    return hasword(headerwords(name), {"power", "leistung", "puissance", "potenza", "vermogen",
+                                       "effekt", "watt", "watts", "wattage"}) &&
            headerunit(name).empty();
+}
+
+// Words that make a series energy taken from the grid or used in the house: not production,
+// whatever the time of day it centres on.
+bool namesconsumption(std::string_view name) {
+    return hasword(headerwords(name),
+                   {"import", "imported", "delivered", "consumption", "consumed", "offtake",
+                    "afname", "bezug", "netzbezug", "verbrauch", "stromverbrauch",
+                    "gesamtverbrauch", "forbrug", "kulutus", "consumo", "prelievo", "odber"});
 }
 
 // Words that make power values an interval's mean rather than samples.
@@ -268,8 +278,12 @@ void readheader(importfile* file) {
     }
     if (file->wide == 0) {
         for (int32_t v = 0; v < settings.values; ++v) {
+            // A column first met in a later block's header is shown by the name given.
+            const int32_t index = file->valueindex[static_cast<size_t>(v)];
             report.values +=
-                (v > 0 ? " + " : "") + columnname(file, file->valueindex[static_cast<size_t>(v)]);
+                (v > 0 ? " + " : "") +
+                (index >= 0 ? columnname(file, index)
+                            : "named " + quoted(settings.valuecolumns[static_cast<size_t>(v)]));
         }
     } else {
         report.values = "the " + std::to_string(file->wide) + " after the date in column " +
@@ -424,11 +438,15 @@ bool timefield(const importfile* file, size_t row, size_t column, stamp* time) {
     if (form != TIMEFORM_UNIX) {
         return true;
     }
+    // Unix seconds come in runs: the next different field below must read as one too. A
+    // serial number in a preamble line, or an identifier on every row, is no time.
     int32_t others = 0;
     for (size_t r = row + 1; r < file->sample.size(); ++r) {
         if (column < file->sample[r].size()) {
-            if (file->sample[r][column] != text) {
-                return true;
+            const std::string& next = file->sample[r][column];
+            if (next != text) {
+                stamp unused;
+                return anystamp(file, next, &unused, &form) && form == TIMEFORM_UNIX;
             }
             ++others;
         }
@@ -483,6 +501,16 @@ bool findtimecolumns(importfile* file, size_t row) {
                 file->enddateindex = static_cast<int32_t>(c);
                 file->endindex = static_cast<int32_t>(c + 2);
             }
+        } else if (dateonly) {
+            // A time of day (with a colon: 12.30 may be a number) elsewhere in the row is the
+            // date's, as --date and --time would join them.
+            for (size_t k = 0; k < columns; ++k) {
+                if (k != c && fields[k].find(':') != std::string::npos && tod(k)) {
+                    file->dateindex = static_cast<int32_t>(c);
+                    file->timeindex = static_cast<int32_t>(k);
+                    break;
+                }
+            }
         } else if (!dateonly && c + 1 < fields.size() &&
                    anystamp(file, fields[c + 1], &end, &form) && start.hasoffset == end.hasoffset) {
             const int64_t span = (end.local - end.offset) - (start.local - start.offset);
@@ -500,13 +528,28 @@ bool findtimecolumns(importfile* file, size_t row) {
     return false;
 }
 
+// True when a sampled data row holds text that is no number in column c (an identifier, a
+// name): not a value column.
+bool textcolumn(const importfile* file, int32_t c, size_t first) {
+    for (size_t r = first; r < file->sample.size(); ++r) {
+        const std::vector<std::string>& row = file->sample[r];
+        double value = 0.0;
+        if (static_cast<size_t>(c) < row.size() &&
+            parsevalue(row[static_cast<size_t>(c)], file->run->settings.decimalcomma,
+                       file->feed.delimiter == ',', &value) == VALUE_UNREADABLE) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // With the time columns found and no --value, the value column is the first after them that
 // holds numbers (empty fields aside) on the sample's rows, else the first that holds nothing
 // else (all empty so far); when none does, the same among the columns before the time.
 void findvaluecolumn(importfile* file, size_t first) {
     const int32_t last =
         std::max({file->timeindex, file->dateindex, file->endindex, file->enddateindex});
-    if (last == 0) {
+    if (last == 0 && !textcolumn(file, 1, first)) {
         return; // a time in the first column: the value is the second, as ever
     }
     const int32_t earliest =
@@ -681,7 +724,7 @@ void decide(importfile* file) {
         }
         file->valuepattern |= pattern ? 1 : 0;
         // Only the value was named, as a pattern: the header is the line before the first time.
-        bytime = pattern && !named(settings, &value);
+        bytime = file->valuepattern != 0 && !named(settings, &value);
         if (!bytime) {
             first = header + 1;
             if (autotime && first < samples) {
@@ -819,9 +862,15 @@ void decide(importfile* file) {
     const size_t v = static_cast<size_t>(file->valueindex[0]);
     file->averagenamed =
         file->powernamed != 0 && v < file->headers.size() && namesaverage(file->headers[v]) ? 1 : 0;
+    file->run->report.consumption =
+        (v < file->headers.size() && namesconsumption(file->headers[v])) ||
+                namesconsumption(settings.valuecolumns[0])
+            ? 1
+            : 0;
     // The series --where selects may name the unit ("Active Import Interval (kW)").
     for (int32_t w = 0; w < settings.wherecount && file->wide == 0; ++w) {
         const std::string& pattern = settings.wheres[static_cast<size_t>(w)].pattern;
+        file->run->report.consumption |= namesconsumption(pattern) ? 1 : 0;
         const std::string named = headerunit(pattern);
         if (powerunit(named) || (named.empty() && namespower(pattern))) {
             file->powernamed = 1;
@@ -1051,6 +1100,8 @@ int32_t filerewind(importfile* file) {
                             list + "; choose one with --channel");
             return -1;
         }
+        // A channel E is energy imported from the grid, B exported.
+        report.consumption = !file->channel.empty() && file->channel.front() == 'E' ? 1 : 0;
         report.timeform = "NEM12";
         report.layout = "NEM12, channel " + file->channel;
         report.unit = "from the 200 record";

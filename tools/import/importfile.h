@@ -67,8 +67,9 @@ struct importreport {
     int32_t inpututc = 0;                // times without an offset were read as UTC
     std::vector<int32_t> othernumeric;   // numeric columns not read, 0-based, to offer
     std::vector<std::string> othernames; // and their numbers and headers
-    int32_t database = 0;                // read from a hub's database: no delimiter, times in UTC
-    std::string notes;                   // lines the summary adds, each ending in a line feed
+    int32_t consumption = 0; // the value, its series or channel names grid import or use
+    int32_t database = 0;    // read from a hub's database: no delimiter, times in UTC
+    std::string notes;       // lines the summary adds, each ending in a line feed
 };
 
 // One source's records once read, kept until every source is read: they are integrated in

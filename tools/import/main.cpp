@@ -589,7 +589,8 @@ commandline withfix(commandline c, const importfix& fix) {
 }
 
 // Whether the command with a fix passes every check; the fixes its own refusal offers when not.
-bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix>* further) {
+bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix>* further,
+               int64_t* days = nullptr) {
     importsettings settings;
     std::string error;
     if (makesettings(withfix(c, fix), &settings, &error) != 0) {
@@ -601,7 +602,33 @@ bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix
     if (further != nullptr && !trial.refusal.empty()) {
         *further = trial.run->fixes;
     }
+    if (days != nullptr) {
+        *days = trial.last - trial.first + 1;
+    }
     return trial.refusal.empty();
+}
+
+// Of day-first and month-first readings that both pass, the one whose days run on: the other
+// scatters consecutive dates over months (1/2, 1/3, 1/4 read as the first of each month), so
+// it is left out when it spans more than twice the days.
+std::vector<importfix> runningdates(const std::vector<importfix>& working,
+                                    const std::vector<int64_t>& spans) {
+    if (working.size() < 2) {
+        return working;
+    }
+    for (const importfix& fix : working) {
+        if (fix.options.size() != 1 || fix.options.front().name != "--time-format") {
+            return working;
+        }
+    }
+    const int64_t least = *std::min_element(spans.begin(), spans.end());
+    std::vector<importfix> kept;
+    for (size_t i = 0; i < working.size(); ++i) {
+        if (spans[i] <= 2 * least + 1) {
+            kept.push_back(working[i]);
+        }
+    }
+    return kept;
 }
 
 // The fixes that pass every check when the command is run again with them, best first. A fix
@@ -610,14 +637,17 @@ bool fixpasses(const commandline& c, const importfix& fix, std::vector<importfix
 std::vector<importfix> workingfixes(const commandline& c, const std::vector<importfix>& fixes) {
     constexpr size_t MOSTTRIALS = 24;
     std::vector<importfix> working;
+    std::vector<int64_t> spans;
     size_t trials = 0;
     for (const importfix& fix : fixes) {
         std::vector<importfix> further;
         if (++trials > MOSTTRIALS) {
             break;
         }
-        if (fixpasses(c, fix, &further)) {
+        int64_t days = 0;
+        if (fixpasses(c, fix, &further, &days)) {
             working.push_back(fix);
+            spans.push_back(days);
             continue;
         }
         for (const importfix& next : further) {
@@ -629,12 +659,14 @@ std::vector<importfix> workingfixes(const commandline& c, const std::vector<impo
             }
             importfix both = fix;
             both.options.insert(both.options.end(), next.options.begin(), next.options.end());
-            if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr)) {
+            int64_t days = 0;
+            if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr, &days)) {
                 working.push_back(both);
+                spans.push_back(days);
             }
         }
     }
-    return working;
+    return runningdates(working, spans);
 }
 
 int32_t refuse(const commandline& c, const outcome& result) {

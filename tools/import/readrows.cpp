@@ -272,6 +272,7 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
             badrow(file, line, "cannot read the end of the interval");
             return;
         }
+        const int64_t endwall = until.local;
         int32_t ended = stamptoutc(&file->inzone, until, later, &to, &twice);
         if (ended == TIME_NONEXISTENT) {
             // An end as the spring change begins (02:00 when 02:00 is skipped) is its instant.
@@ -280,8 +281,13 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
             ++to;
         }
         int32_t startstwice = 0;
-        if (ended != TIME_OK ||
-            stamptoutc(&file->inzone, written, later, &from, &startstwice) != TIME_OK) {
+        if (placed == TIME_NONEXISTENT && endwall > written.local) {
+            // A start in the hour the spring change skips is the hour after the change, and
+            // its end as far after it as the wall clocks say (02:00 to 02:59 is 03:00 to 04:00).
+            from = time;
+            to = from + (endwall - written.local);
+        } else if (ended != TIME_OK ||
+                   stamptoutc(&file->inzone, written, later, &from, &startstwice) != TIME_OK) {
             badrow(file, line, "the interval's end does not exist in the zone");
             return;
         }

@@ -303,10 +303,12 @@ bool constantcheck(importfile* file) {
     }
     std::array<char, 64> value{};
     std::snprintf(value.data(), value.size(), "%.10g", one->value / file->scale);
-    fatal(file, "the value column holds " + std::string(value.data()) +
-                    " on every row: an identifier or a status, not readings; the numeric "
-                    "columns are " +
-                    (columns.empty() ? std::string("none") : columns) + "; --value chooses one");
+    fatal(file,
+          "the value column holds " + std::string(value.data()) +
+              " on every row: an identifier or a status, not readings; " +
+              (columns.empty() ? std::string("no column holds other numbers (another "
+                                             "series, with --where, may)")
+                               : "the numeric columns are " + columns + "; --value chooses one"));
     return false;
 }
 

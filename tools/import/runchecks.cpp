@@ -103,7 +103,7 @@ std::string checkrun(importrun* run, const summary& totals, bool any) {
         }
         return implausibletext(*run, totals);
     }
-    const int32_t centre = productioncentre(run->total);
+    const int32_t centre = r.consumption != 0 ? -1 : productioncentre(run->total);
     if (centre >= 0 && (centre < EARLIEST || centre > LATEST)) {
         if (r.wallclock > 0 && r.inpututc == 0) {
             run->fixes.push_back(onefix("--input-tz", "UTC"));

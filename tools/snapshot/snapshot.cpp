@@ -36,9 +36,10 @@ void addoptions(CLI::App& app, options* o) {
     app.add_option("--slot", o->slot, "the quarter hour to select, 0 to 95 (default 47)")
         ->type_name("S")
         ->check(CLI::Range(0L, 95L).description(""));
-    app.add_option("--view", o->view, "the day graph (default) or the multi-day image")
-        ->type_name("graph|image")
-        ->check(CLI::IsMember({"graph", "image"}).description(""));
+    app.add_option("--view", o->view,
+                   "the day graph (default), the multi-day image or every year's history")
+        ->type_name("graph|image|history")
+        ->check(CLI::IsMember({"graph", "image", "history"}).description(""));
     app.add_option("--out", o->out, "the PNG to write (default out.png)")->type_name("FILE");
     app.set_version_flag("--version", version);
 }
@@ -75,6 +76,9 @@ int32_t snapshot(const options& o) {
     }
     if (o.view == "image") {
         switchview(); // centres the image on the day as Enter does
+    } else if (o.view == "history") {
+        historytop = 0;
+        switchhistory(); // as Y does from the day graph
     }
 
     constexpr int32_t width = 640;

@@ -1,0 +1,15 @@
+// The colours of the image views' cells, in one place for the multi-day image and the history.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "household/daytable.h"
+
+using cellrow = std::array<uint32_t, slotsperday>;
+
+// The colours of a day's 96 / group cells (group 1, 2 or 4 quarters, averaged) on the image's
+// ramp: entry 255 at the log's peak, imagefactor() entries lower per unit below it
+// (household/scales.h), entry 0 for no reading. A cell whose entry comes out -1 shows the colour
+// of the next cell, as the image has always drawn it (its cell is left out and the next one
+// covers its columns); the last cell, and any cell further below the ramp, shows entry 0.
+void daycellcolours(int32_t day, int32_t group, cellrow* colours);
