@@ -2,13 +2,19 @@
 // present through the memory frame into the emulated desktop and on to the machine's picture,
 // poll the keyboard), against a plain copy of one 640 x 480 frame (baseline). The parts of the
 // presentation are measured too, so the ratio can be read: the conversion into the drawing
-// surface and the window core's read-back of the emulated screen.
+// surface and the window core's read-back of the emulated screen. The views' frames on a
+// generated 20-year log (twentyyearlog.h) are measured beside the sample's, whole and drawn
+// alone into a frame of the benchmark's own.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/openlog.h"
 #include "base/process.h"
+#include "bench/twentyyearlog.h"
+#include "draw/drawtarget.h"
 #include "household/daytable.h"
 #include "input/input.h"
 #include "platform/core/platformhooks.h"
@@ -16,6 +22,7 @@
 #include "shell/apphooks.h"
 #include "shell/windowproc.h"
 #include "video/video.h"
+#include "views/views.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -72,9 +79,30 @@ int32_t bringup() {
     }
     readscreen = activedisplayhooks.readscreen;
     activedisplayhooks.readscreen = countreadback;
-    curday = 240;
     up = 1;
     return up;
+}
+
+// The logs the frames are drawn from.
+constexpr int32_t samplelog = 0;
+constexpr int32_t twentyyears = 1;
+int32_t shownlog = samplelog; // appinit opened the sample
+
+// Brings the viewer up and shows the log, opened as the viewer opens one at its start: day 240
+// of the sample, the middle day of the 20-year log. 1 when it is shown.
+int32_t showlog(int32_t which) {
+    if (!bringup()) {
+        return 0;
+    }
+    if (which != shownlog) {
+        const std::string& path = which == samplelog ? std::string(SAMPLE_DATA) : twentyyearlog();
+        if (path.empty() || openlog(path.c_str()) != 0) {
+            return 0;
+        }
+        shownlog = which;
+    }
+    curday = which == samplelog ? 240 : daycount / 2;
+    return 1;
 }
 
 void framecopybaseline(benchmark::State& state) {
@@ -87,9 +115,9 @@ void framecopybaseline(benchmark::State& state) {
 }
 BENCHMARK(framecopybaseline);
 
-void wholeframe(benchmark::State& state, int32_t view, int32_t withoutreadback) {
-    if (!bringup()) {
-        state.SkipWithError("the viewer did not come up on the headless machine");
+void wholeframe(benchmark::State& state, int32_t view, int32_t withoutreadback, int32_t log) {
+    if (!showlog(log)) {
+        state.SkipWithError("the viewer did not come up on the headless machine with the log");
         return;
     }
     viewmode = view;
@@ -103,12 +131,32 @@ void wholeframe(benchmark::State& state, int32_t view, int32_t withoutreadback) 
     }
     skipreadback = 0;
 }
-BENCHMARK_CAPTURE(wholeframe, graph, viewgraph, 0);
-BENCHMARK_CAPTURE(wholeframe, image, viewimage, 0);
+BENCHMARK_CAPTURE(wholeframe, graph, viewgraph, 0, samplelog);
+BENCHMARK_CAPTURE(wholeframe, image, viewimage, 0, samplelog);
 // The same frames up to the emulated desktop, without the window core's read-back and the
 // machine's copy of the picture.
-BENCHMARK_CAPTURE(wholeframe, graph_withoutreadback, viewgraph, 1);
-BENCHMARK_CAPTURE(wholeframe, image_withoutreadback, viewimage, 1);
+BENCHMARK_CAPTURE(wholeframe, graph_withoutreadback, viewgraph, 1, samplelog);
+BENCHMARK_CAPTURE(wholeframe, image_withoutreadback, viewimage, 1, samplelog);
+BENCHMARK_CAPTURE(wholeframe, image_20years, viewimage, 0, twentyyears);
+BENCHMARK_CAPTURE(wholeframe, history_20years, viewhistory, 0, twentyyears);
+
+// The picture alone (drawpicture) drawn into a cleared 640 x 480 frame of the benchmark's own.
+void drawonly(benchmark::State& state, int32_t view, int32_t log) {
+    if (!showlog(log)) {
+        state.SkipWithError("the viewer did not come up on the headless machine with the log");
+        return;
+    }
+    viewmode = view;
+    for (auto _ : state) {
+        std::memset(target.data(), 0, target.size() * 4);
+        setdrawtarget(target.data(), WIDTH * 4, WIDTH, HEIGHT);
+        drawpicture();
+        benchmark::ClobberMemory();
+    }
+    setdrawtarget(nullptr, 0, 0, 0);
+}
+BENCHMARK_CAPTURE(drawonly, image_20years, viewimage, twentyyears);
+BENCHMARK_CAPTURE(drawonly, history_20years, viewhistory, twentyyears);
 
 // The application's 32-bit memory frame converted into the 32-bit drawing surface: the
 // presentation's own copy.

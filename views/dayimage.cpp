@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
 #include "household/daytable.h"
@@ -8,6 +12,36 @@
 namespace {
 
 constexpr int32_t bands = 74;
+constexpr int32_t imageleft = 32;                     // column of slot 0's first pixel
+constexpr int32_t imagecolumns = 3 * slotsperday + 1; // x 32 to 320: the last cell is 4 wide
+
+using imagerow = std::array<uint32_t, imagecolumns>;
+
+// One pixel row of a day's cells, x 32 to 320: each cell 3 pixels wide and the last one 4.
+void bandrow(int32_t day, imagerow* row) {
+    cellrow colours{};
+    daycellcolours(day, 1, &colours);
+    for (int32_t s = 0; s < slotsperday; ++s) {
+        uint32_t* at = row->data() + 3 * s;
+        at[0] = colours[s];
+        at[1] = colours[s];
+        at[2] = colours[s];
+    }
+    (*row)[imagecolumns - 1] = colours[slotsperday - 1];
+}
+
+// Copies the row into frame row y, clipped to the frame.
+void putrow(const imagerow& row, int32_t y) {
+    if (y < 0 || y >= frameheight) {
+        return;
+    }
+    const int32_t count = std::min(imagecolumns, framewidth - imageleft);
+    if (count <= 0) {
+        return;
+    }
+    uint8_t* at = framebase + static_cast<int64_t>(y) * framepitch + 4 * imageleft;
+    std::memcpy(at, row.data(), static_cast<size_t>(count) * 4);
+}
 
 } // namespace
 
@@ -25,22 +59,20 @@ void drawdayimage() {
         scrolltop = daycount - bands;
     }
     fillrect(0, 0, 32, 152, 0);
-    cellrow colours{};
+    imagerow row{};
+    // Band i is rows 2i and 2i + 1, and the last band row 148 too: the cells were always 3 rows
+    // high, each band drawn over the one before. scrolltop never passes daycount - 74, so
+    // every band drawn but the last has a band drawn below it.
     for (int32_t i = 0; i < bands; ++i) {
         const int32_t day = scrolltop + i;
         if (day < 0 || day >= daycount) {
             continue; // fewer than 74 days: the band stays black
         }
-        daycellcolours(day, 1, &colours);
-        // A run of cells of one colour is one rectangle; each covers its slots' columns and the
-        // first column of the next slot, which the next rectangle draws over.
-        int32_t start = 0;
-        for (int32_t s = 0; s < slotsperday; ++s) {
-            if (s != slotsperday - 1 && colours[s] == colours[s + 1]) {
-                continue;
-            }
-            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, colours[s]);
-            start = 3 * s + 3;
+        bandrow(day, &row);
+        putrow(row, 2 * i);
+        putrow(row, 2 * i + 1);
+        if (i == bands - 1) {
+            putrow(row, 2 * i + 2);
         }
     }
 }

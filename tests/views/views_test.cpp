@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "draw/fillrect.h"
 #include "household/daytable.h"
 #include "household/fileproblem.h"
+#include "household/logsettings.h"
+#include "household/scales.h"
 #include "tests/support/testfiles.h"
 #include "tests/views/viewtestsupport.h"
 #include "views/palette.h"
@@ -210,6 +214,78 @@ TEST_F(Views, DayImageWithFewerDaysThanBands) {
     drawmarkers(0, 0);
     EXPECT_EQ(at(3 * 0 + 36, 2 * 71), 0xffffffu);
     EXPECT_TRUE(paddingintact(frame));
+}
+
+// The image as it was first laid down, cell by cell: each cell a 4 x 3 fill drawn over its
+// left and upper neighbours', a cell of entry -1 (but the last) left to the next one drawn.
+void cellbycellimage() {
+    fillrect(0, 0, 32, 152, 0);
+    const double factor = imagefactor();
+    for (int32_t i = 0; i < 74; ++i) {
+        const int32_t day = scrolltop + i;
+        if (day < 0 || day >= daycount) {
+            continue;
+        }
+        int32_t start = 0;
+        for (int32_t s = 0; s < slotsperday; ++s) {
+            const double v = reading(day, s);
+            const int32_t c =
+                v == 0 ? 0 : static_cast<int32_t>(255.99999 - (overallmax - v) * factor);
+            if (c == -1 && s != slotsperday - 1) {
+                continue;
+            }
+            fillrect(32 + start, 2 * i, 35 + 3 * s, 2 * i + 2, palette[std::clamp(c, 0, 255)]);
+            start = 3 * s + 3;
+        }
+    }
+}
+
+// The image drawn a row at a time is the cell-by-cell picture, pixel for pixel, on tables
+// short and long, on both ramps and in frames that cut it anywhere.
+TEST(DayImage, RowsEqualTheCellByCellPicture) {
+    computepalette();
+    struct drawcase {
+        int32_t days, day, width, height;
+        double span;
+    };
+    const drawcase cases[] = {
+        {300, 150, 640, 480, imagespandefault}, {300, 299, 640, 480, imagespanauto},
+        {5, 4, 640, 480, imagespandefault},     {74, 0, 321, 200, imagespanauto},
+        {300, 40, 100, 61, imagespandefault},   {300, 40, 33, 147, imagespandefault},
+        {300, 40, 20, 20, imagespandefault},    {300, 299, 640, 148, 600.0},
+    };
+    for (const drawcase& c : cases) {
+        maketable(c.days);
+        // Zeros, missing quarters, entries of -1 and below, and the peak, in every pattern.
+        uint32_t seed = 12345;
+        for (int32_t d = 0; d < c.days; ++d) {
+            for (int32_t s = 0; s < slotsperday; ++s) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint32_t pick = seed >> 24;
+                const float v = pick < 64    ? 0.0f
+                                : pick < 80  ? -0.0f
+                                : pick < 112 ? 20.0f + static_cast<float>(pick % 8)
+                                             : static_cast<float>(seed >> 20);
+                setreading(d, s, v);
+            }
+        }
+        finishtable();
+        // The last cell at entry -1 on the default ramp: drawn all the same.
+        setreading(c.days - 1, slotsperday - 1, static_cast<float>(overallmax - 2360));
+        defaultlogsettings();
+        logsettings.imagespan = c.span;
+        curday = c.day;
+        viewmode = viewimage;
+        testframe rows;
+        locktestframe(rows, c.width, c.height, 0x123456);
+        drawdayimage();
+        testframe cells;
+        locktestframe(cells, c.width, c.height, 0x123456);
+        cellbycellimage();
+        EXPECT_TRUE(rows.pixels == cells.pixels)
+            << c.days << " days, day " << c.day << ", " << c.width << " x " << c.height;
+    }
+    defaultlogsettings();
 }
 
 // Readings far beyond any real installation stay inside the ramp and the frame: the loader
