@@ -13,3 +13,9 @@ using cellrow = std::array<uint32_t, slotsperday>;
 // of the next cell, as the image has always drawn it (its cell is left out and the next one
 // covers its columns); the last cell, and any cell further below the ramp, shows entry 0.
 void daycellcolours(int32_t day, int32_t group, cellrow* colours);
+
+// The same colours, kept from one frame to the next: each day's are made once for the table
+// loaded (tableversion, household/daytable.h), its peak, the image-span setting and the group,
+// which are all the colours depend on (a new dependency belongs in the key). The 96 / group
+// colours stay valid until the next call.
+const uint32_t* keptcellcolours(int32_t day, int32_t group);
