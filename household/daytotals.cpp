@@ -25,6 +25,14 @@ double daysumkwh(int32_t day) {
     return daysum(day) * kwhperunit;
 }
 
+int32_t missingquarters(int32_t day) {
+    int32_t count = 0;
+    for (int32_t s = 0; s < slotsperday; ++s) {
+        count += readingmissing(day, s) ? 1 : 0;
+    }
+    return count;
+}
+
 void producingspan(int32_t day, int32_t* first, int32_t* last) {
     int32_t f = slotsperday - 1;
     int32_t l = 0;

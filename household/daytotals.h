@@ -9,6 +9,9 @@ int64_t daysum(int32_t day);
 // The same in kWh.
 double daysumkwh(int32_t day);
 
+// The day's quarters whose field was "?" (0 to 96), whatever show-missing says.
+int32_t missingquarters(int32_t day);
+
 // First and last slot with a positive reading. A day with none gives first = 95, last = 0,
 // which the views draw as a day with no light.
 void producingspan(int32_t day, int32_t* first, int32_t* last);

@@ -13,6 +13,8 @@ logsettingsrecord logsettings = {
     .graphstep = graphstepdefault,
     .imagespan = imagespandefault,
     .readings = readingstruncated,
+    .showmissing = 0,
+    .dayvsbest = 0,
 };
 
 logsettingsrecord householdlogsettings() {
@@ -30,6 +32,10 @@ logsettingsrecord householdlogsettings() {
 
 void defaultlogsettings() {
     logsettings = householdlogsettings();
+}
+
+int32_t showsofbest() {
+    return logsettings.showmissing != 0 || logsettings.dayvsbest != 0 ? 1 : 0;
 }
 
 int32_t dayblanked(int32_t day) {

@@ -31,10 +31,12 @@ struct logsettingsrecord {
     int32_t metersource;                          // meterbuiltin, meternone, meterfile
     std::array<char, meterpathsize> meterpath;    // for meterfile, as resolved
     float metermaxperday;                         // a larger daily difference shows "?.????"
-    int32_t meterline; // the settings line that names the meter file, for messages
-    int32_t graphstep; // W between grid lines; graphstepauto (household/scales.h)
-    double imagespan;  // W of the image's ramp; imagespanauto, imagespandefault
-    int32_t readings;  // readingstruncated, readingsnearest
+    int32_t meterline;   // the settings line that names the meter file, for messages
+    int32_t graphstep;   // W between grid lines; graphstepauto (household/scales.h)
+    double imagespan;    // W of the image's ramp; imagespanauto, imagespandefault
+    int32_t readings;    // readingstruncated, readingsnearest
+    int32_t showmissing; // 1: "?" quarters drawn as missing, the day readout counts them
+    int32_t dayvsbest;   // 1: the day graph shows the day against its best (also showmissing)
 };
 
 extern logsettingsrecord logsettings;
@@ -45,6 +47,9 @@ logsettingsrecord householdlogsettings();
 // Puts back the original household's values: 133 quarter-scale days, 1540-1561 blanked, the
 // built-in meter table, a limit of 16 kWh a day.
 void defaultlogsettings();
+
+// 1 when the day graph shows "NN% of best" (day-vs-best = yes, or show-missing = yes).
+int32_t showsofbest();
 
 // 1 when day lies in one of the blanked ranges.
 int32_t dayblanked(int32_t day);

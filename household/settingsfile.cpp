@@ -29,9 +29,11 @@ constexpr int32_t keymetermax = 3;
 constexpr int32_t keygraphstep = 4;
 constexpr int32_t keyimagespan = 5;
 constexpr int32_t keyreadings = 6;
-constexpr std::array<const char*, 7> keynames = {
-    "quarter-scale-days", "blanked-days", "meter",   "meter-max-per-day",
-    "graph-step",         "image-span",   "readings"};
+constexpr int32_t keyshowmissing = 7;
+constexpr int32_t keydayvsbest = 8;
+constexpr std::array<const char*, 9> keynames = {
+    "quarter-scale-days", "blanked-days", "meter",        "meter-max-per-day", "graph-step",
+    "image-span",         "readings",     "show-missing", "day-vs-best"};
 
 // inih reads lines through readline below, which counts them, so that a problem the handler
 // finds is named with its line; readline itself refuses what inih would misread or accept
@@ -181,6 +183,15 @@ int32_t parseimagespan(settingsparse* parse, const char* key, std::string_view v
     return 1;
 }
 
+// yes or no.
+int32_t parseswitch(settingsparse* parse, const char* key, std::string_view value, int32_t* on) {
+    if (value != "yes" && value != "no") {
+        return fail(parse, "%s: \"%.*s\" is not yes or no", key, shown(value), value.data());
+    }
+    *on = value == "yes" ? 1 : 0;
+    return 1;
+}
+
 int32_t parsemeter(settingsparse* parse, const char* key, std::string_view value) {
     logsettingsrecord* settings = parse->settings;
     settings->meterline = parse->line;
@@ -242,7 +253,13 @@ int handlekey(void* user, const char*, const char* name, const char* text) {
     if (key == keyimagespan) {
         return parseimagespan(parse, keyname, value);
     }
-    static_assert(keyreadings == keynames.size() - 1, "the last key is left");
+    if (key == keyshowmissing) {
+        return parseswitch(parse, keyname, value, &parse->settings->showmissing);
+    }
+    if (key == keydayvsbest) {
+        return parseswitch(parse, keyname, value, &parse->settings->dayvsbest);
+    }
+    static_assert(keyreadings + 2 == keynames.size() - 1, "the readings key is left");
     if (value == "nearest" || value == "truncated") {
         parse->settings->readings = value == "nearest" ? readingsnearest : readingstruncated;
         return 1;

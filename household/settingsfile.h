@@ -12,6 +12,9 @@
 //                                     refused
 //     image-span = auto               W below the peak the image's ramp reaches, above 0, or
 //                                     auto (to 0); left out, the ramp's fixed 0.109 per unit
+//     readings = nearest              or truncated (the default)
+//     show-missing = yes              or no (the default): "?" quarters drawn as missing
+//     day-vs-best = yes               or no (the default): the day against its best days
 // A key left out keeps the original household's value, except the meter: a settings file
 // that names none means no meter readings. Every key may be given once. inih reads lines of
 // at most 199 characters; a longer one is refused.

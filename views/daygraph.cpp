@@ -5,6 +5,7 @@
 #include "draw/printtext.h"
 #include "household/daytable.h"
 #include "household/scales.h"
+#include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr int32_t baseline = 148;
+// A missing quarter's tick under the axis, in its slot's inner columns.
+constexpr int32_t ticktop = baseline + 2;
+constexpr int32_t tickbottom = baseline + 5;
 
 // Row of the top of a bar for a reading, rowsperunit above the baseline (0.04 at 80 W a line).
 int32_t bartop(double u, double rowsperunit) {
@@ -48,6 +52,9 @@ void drawdaygraph() {
                 palette[selected ? (hourend ? 148 : 140) : (hourend ? 116 : 108)];
             fillrect(x, bartop(v, rows), x + 3, baseline, outer);
             fillrect(x + 1, bartop(v, rows), x + 2, baseline, inner);
+        }
+        if (cellmissing(curday, s) != 0) {
+            fillrect(x + 1, ticktop, x + 2, tickbottom, missinggrey);
         }
     }
 }

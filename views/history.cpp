@@ -10,6 +10,7 @@
 #include "household/calendar.h"
 #include "household/daytable.h"
 #include "household/daytotals.h"
+#include "household/logsettings.h"
 #include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
@@ -150,8 +151,14 @@ void drawhistory() {
     drawselection(layout, year, row);
 
     const int32_t below = historytoprow + layout.rows + 2;
-    printtext(historyleft, below + 18, text, -1, "%s  %5.4f kWh", daylabels[curday],
-              daysumkwh(curday));
+    const int32_t missing = logsettings.showmissing != 0 ? missingquarters(curday) : 0;
+    if (missing > 0) {
+        printtext(historyleft, below + 18, text, -1, "%s  %5.4f kWh  %d missing", daylabels[curday],
+                  daysumkwh(curday), missing);
+    } else {
+        printtext(historyleft, below + 18, text, -1, "%s  %5.4f kWh", daylabels[curday],
+                  daysumkwh(curday));
+    }
     if (row < 0) {
         printtext(historyleft, below + 28, text, -1, "This day's label is not a date.");
         return;

@@ -2,8 +2,10 @@
 
 #include "draw/printtext.h"
 #include "household/consumption.h"
+#include "household/dayofbest.h"
 #include "household/daytable.h"
 #include "household/daytotals.h"
+#include "household/logsettings.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -38,7 +40,15 @@ void drawreadouts(int32_t* first, int32_t* last) {
     printtext(232, 184, colour, -1, "Home sum:");
     printhomesum(232, 192, colour);
     printtext(32, 192, colour, -1, "%s", daylabels[curday]);
+    const int32_t missing = logsettings.showmissing != 0 ? missingquarters(curday) : 0;
+    if (missing > 0) {
+        printtext(32, 184, colour, -1, "%d missing", missing);
+    }
     if (viewmode == viewgraph) {
+        const int32_t percent = showsofbest() != 0 ? dayofbest(curday, nullptr) : nobest;
+        if (percent != nobest) {
+            printtext(128, 16, colour, -1, "%d%% of best", percent);
+        }
         int32_t hour = 0;
         int32_t minute = 0;
         int32_t part = clockam;

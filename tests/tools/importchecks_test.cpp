@@ -487,6 +487,19 @@ TEST(ImportChecks, ReadsWhatRealExportsHold) {
                  {{0, 0.75}},
                  {{{0, 48}, "0.25"}, {{0, 49}, "0.3"}, {{0, 50}, "0.2"}}});
     }
+    std::string inverters = "time,device,serial,W\n";
+    for (int q = 1; q <= 16; ++q) {
+        const std::string time = "2024-05-01 " + clock(q / 4, q % 4 * 15);
+        inverters += time + ",1,A1," + std::to_string(q * 100) + "\n";
+        inverters += time + ",2,B2," + std::to_string(q * 200) + "\n";
+    }
+    runcase({"a series to choose whose second column is its device number: each choice offered "
+             "with the value column that reads",
+             "--tz UTC",
+             {inverters},
+             1,
+             {"the rows hold several series, told apart by column 3"},
+             {"--where 3=A1 --value 4", "--where 3=B2 --value 4"}});
     runcase({"a start and an end in the hour the spring change skips: the hour after it",
              "--tz America/Los_Angeles",
              {"TYPE,DATE,START TIME,END TIME,USAGE (kWh)\n"

@@ -105,7 +105,7 @@ TEST(ImportShapes, DetectsTimeFormsPreamblesOrderAndRepeats) {
     writefile(csv, "05/01/2024 00:15,1\n05/01/2024 00:30,2\n");
     std::string errors;
     EXPECT_EQ(runimport("--tz UTC --out " + folder + " " + csv, &errors), 1);
-    EXPECT_NE(errors.find("--time-format '%d/%m/%Y %H:%M' or --time-format '%m/%d/%Y %H:%M'"),
+    EXPECT_NE(errors.find("('%d/%m/%Y %H:%M' or '%m/%d/%Y %H:%M'); --time-format chooses"),
               std::string::npos)
         << errors;
     EXPECT_TRUE(folderentries(folder).size() == 1u);

@@ -16,12 +16,13 @@
 
 namespace {
 
-// A day line of 96 readings: v in every quarter but the one given.
-std::string dayline(const char* label, const char* v, int32_t slot, const char* at) {
+// A day line of 96 readings: v in every quarter but the one given, and "?" in quarter missing.
+std::string dayline(const char* label, const char* v, int32_t slot, const char* at,
+                    int32_t missing = -1) {
     std::string line = label;
     for (int32_t s = 0; s < slotsperday; ++s) {
         line += ",";
-        line += s == slot ? at : v;
+        line += s == slot ? at : s == missing ? "?" : v;
     }
     return line + "\r\n";
 }
@@ -39,12 +40,12 @@ bool samecolours(const uint32_t* kept, int32_t day, int32_t group) {
 
 // The kept colours are those of the table shown: reloads that change one quarter, keeping the
 // day count and the peak (a logger finishing a quarter hour), and a change of the image's scale
-// make them again, in every group.
+// or of show-missing make them again, in every group.
 TEST(KeptColours, FollowTheTableAndTheScale) {
     computepalette();
     defaultlogsettings();
     const std::string path = processtemp() + "quorvex_kept.txt";
-    const std::string peakday = dayline("2020-06-01", "0.1", 40, "0.2");
+    const std::string peakday = dayline("2020-06-01", "0.1", 40, "0.2", 70);
     for (int32_t group : {1, 2, 4}) {
         loadproblem problem{};
         uint32_t shown = 0;
@@ -61,6 +62,11 @@ TEST(KeptColours, FollowTheTableAndTheScale) {
         EXPECT_TRUE(samecolours(keptcellcolours(0, group), 0, group)) << group;
         defaultlogsettings();
         EXPECT_TRUE(samecolours(keptcellcolours(0, group), 0, group)) << group;
+        logsettings.showmissing = 1;
+        EXPECT_EQ(keptcellcolours(0, group)[70 / group], missinggrey) << group;
+        EXPECT_TRUE(samecolours(keptcellcolours(0, group), 0, group)) << group;
+        defaultlogsettings();
+        EXPECT_NE(keptcellcolours(0, group)[70 / group], missinggrey) << group;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "household/scales.h"
 #include "tests/support/testfiles.h"
 #include "tests/views/viewtestsupport.h"
+#include "views/cellcolours.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -149,6 +150,29 @@ TEST_F(Views, DayImageCellsFromReadings) {
     EXPECT_EQ(at(slotx(4) + 1, 2 * 11), palette[255]);
     EXPECT_EQ(at(321, y), 0u);
     EXPECT_EQ(at(31, y), 0u); // the black margin
+}
+
+// With show-missing a "?" quarter (read as -0) is grey in its own columns; a cell left to its
+// neighbour just before it (entry -1) keeps the ramp's first colour rather than the grey.
+TEST_F(Views, DayImageDrawsMissingQuartersGrey) {
+    maketable(80);
+    curday = 10;
+    setreading(10, 0, 2400);
+    setreading(10, 49, 40);
+    setreading(10, 50, -0.0f);
+    finishtable();
+    viewmode = viewimage;
+    logsettings.showmissing = 1;
+    drawdayimage();
+    const int32_t y = 2 * 10 + 1;
+    EXPECT_EQ(at(slotx(49) + 1, y), palette[0]);
+    EXPECT_EQ(at(slotx(50), y), missinggrey);
+    EXPECT_EQ(at(slotx(50) + 2, y), missinggrey);
+    EXPECT_EQ(at(slotx(51), y), palette[0]);
+    logsettings.showmissing = 0;
+    drawdayimage();
+    EXPECT_EQ(at(slotx(50) + 1, y), palette[0]);
+    defaultlogsettings();
 }
 
 TEST_F(Views, DayImageScrollWindow) {

@@ -1114,10 +1114,11 @@ int32_t filerewind(importfile* file) {
                 for (int32_t form : {TIMEFORM_DMY, TIMEFORM_MDY}) {
                     run->fixes.push_back(onefix("--time-format", timeformtext(file->detect, form)));
                 }
-                fatal(file, "every date reads day first and month first alike; give "
-                            "--time-format '" +
-                                timeformtext(file->detect, TIMEFORM_DMY) + "' or --time-format '" +
-                                timeformtext(file->detect, TIMEFORM_MDY) + "'");
+                fatal(file, "every date reads day first and month first alike ('" +
+                                timeformtext(file->detect, TIMEFORM_DMY) + "' or '" +
+                                timeformtext(file->detect, TIMEFORM_MDY) +
+                                "'); --time-format chooses, and a reading under which "
+                                "consecutive dates scatter over months is not offered");
                 return -1;
             }
             if (file->form < 0) {

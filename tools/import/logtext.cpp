@@ -43,7 +43,7 @@ std::string logtext(const slottable& table, int64_t first, int64_t last) {
 std::string initext(const std::string& meter, double metermax) {
     std::string out =
         "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n"
-        "readings = nearest\n";
+        "readings = nearest\nshow-missing = yes\n";
     if (!meter.empty()) {
         std::array<char, 32> kwh{};
         std::to_chars(kwh.data(), kwh.data() + kwh.size() - 1, metermax);

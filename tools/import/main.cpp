@@ -631,11 +631,17 @@ std::vector<importfix> runningdates(const std::vector<importfix>& working,
     return kept;
 }
 
+bool ownchoice(const importfix& fix) {
+    const std::string& name = fix.options.front().name;
+    return name == "--where" || name == "--channel";
+}
+
 // The fixes that pass every check when the command is run again with them, best first. A fix
 // whose own dry run refuses with fixes of its own (a series still to choose) is offered with
-// each of those that passes.
+// each of those that passes; a series or channel of the user's own choosing that still needs
+// a fix (another value column) is offered with the first of its fixes that passes.
 std::vector<importfix> workingfixes(const commandline& c, const std::vector<importfix>& fixes) {
-    constexpr size_t MOSTTRIALS = 24;
+    constexpr size_t MOSTTRIALS = 40;
     std::vector<importfix> working;
     std::vector<int64_t> spans;
     size_t trials = 0;
@@ -651,10 +657,9 @@ std::vector<importfix> workingfixes(const commandline& c, const std::vector<impo
             continue;
         }
         for (const importfix& next : further) {
-            // Only a choice that is the user's own is added to a fix: another guess on top of
-            // a guess could pass the checks and still be wrong.
-            const std::string& name = next.options.front().name;
-            if (name != "--where" && name != "--channel") {
+            // Only a choice that is the user's own is added to a fix, or one fix to such a
+            // choice: another guess on top of a guess could pass the checks and still be wrong.
+            if (!ownchoice(next) && !ownchoice(fix)) {
                 continue;
             }
             importfix both = fix;
@@ -663,6 +668,9 @@ std::vector<importfix> workingfixes(const commandline& c, const std::vector<impo
             if (++trials <= MOSTTRIALS && fixpasses(c, both, nullptr, &days)) {
                 working.push_back(both);
                 spans.push_back(days);
+                if (!ownchoice(next)) {
+                    break;
+                }
             }
         }
     }
