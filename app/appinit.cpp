@@ -19,7 +19,7 @@ int32_t appinit(int32_t argc, char** argv) {
     computepalette();
     viewmode = viewgraph;
     scrolltop = 0;
-    if (openlog(log) == -1) {
+    if (openstartlog(log) == -1) {
         return -1;
     }
     setacquire(0, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/follow.h"
+#include "app/openlog.h"
 #include "shell/apphooks.h"
 #include "video/video.h"
 
@@ -23,6 +24,8 @@ constexpr const char* USAGE =
     "                 takes the largest zoom whose window fits in the desktop's usable area\n"
     "  --compact      a frame as large as the picture, 321 x 200, instead of 640 x 480\n"
     "  --no-follow    do not reload the log when it changes on disk\n"
+    "  --last-log     without LOG, open the log last opened or written by quorvex-import\n"
+    "                 (remembered in $XDG_STATE_HOME/quorvex/lastlog), while it exists\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -68,10 +71,12 @@ int32_t takeviewoptions(int32_t argc, char** argv, const char** log) {
     std::string zoom = "auto";
     bool compact = false;
     bool nofollow = false;
+    bool lastlog = false;
     logword.clear();
     app.add_option("--zoom", zoom)->check(CLI::Validator(checkzoom, "N|auto"));
     app.add_flag("--compact", compact);
     app.add_flag("--no-follow", nofollow);
+    app.add_flag("--last-log", lastlog);
     CLI::Option* logoption = app.add_option("log", logword);
     try {
         if (argv != nullptr) {
@@ -85,6 +90,7 @@ int32_t takeviewoptions(int32_t argc, char** argv, const char** log) {
         return app.exit(e, std::cout, std::cerr) == 0 ? APPINIT_DONE : APPINIT_BADARGS;
     }
     followon = nofollow ? 0 : 1;
+    startonlast = lastlog ? 1 : 0;
     if (compact) {
         choosedisplay(COMPACT_WIDTH, COMPACT_HEIGHT, dispbits, dispfullscreen);
     }

@@ -1,5 +1,5 @@
-// The viewer's command line: --zoom N|auto, --compact, --no-follow, --help, --version and the
-// log (a file, or a folder holding quodata.txt).
+// The viewer's command line: --zoom N|auto, --compact, --no-follow, --last-log, --help,
+// --version and the log (a file, or a folder holding quodata.txt).
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // The benchmarks' 20-year log: 7,305 days from the sample generator (quorvex-makesample, the
-// sample's own household, its first 1800 days those of sample/quodata.txt), written once per
-// process into a scratch folder that is removed at the process's end.
+// sample's own household, its first 1800 days those of sample/quodata.txt, with its meter file
+// and settings), written once per process into a scratch folder that is removed at the
+// process's end.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +19,12 @@ inline std::string& folder() {
     return path;
 }
 
+// The generator writes the log with its meter file and settings beside it.
 inline void removefolder() {
     if (!folder().empty()) {
-        const std::string log = folder() + "/quodata.txt";
-        unlink(log.c_str());
+        for (const char* name : {"/quodata.txt", "/meter.csv", "/quorvex.ini"}) {
+            unlink((folder() + name).c_str());
+        }
         rmdir(folder().c_str());
     }
 }

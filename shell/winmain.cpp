@@ -47,6 +47,16 @@ void choosestyle() {
     }
 }
 
+// Where a length starts when centred in room; an arithmetic shift rounds a negative difference
+// towards minus infinity.
+int32_t centredstart(int32_t room, int32_t length) {
+    return (room - length) >> 1;
+}
+
+int32_t floordivide(int32_t value, int32_t divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
 windowhandle makewindow() {
     const int32_t screenwidth = getsystemmetrics(SM_CXSCREEN);
     const int32_t screenheight = getsystemmetrics(SM_CYSCREEN);
@@ -54,12 +64,26 @@ windowhandle makewindow() {
         return createwindow(WS_EX_TOPMOST, apptitle, apptitle, WS_POPUP, 0, 0, screenwidth,
                             screenheight, appinstance);
     }
-    const int32_t width = dispwidth + borderwidth;
-    const int32_t height = dispheight + borderheight;
-    // Centred; an arithmetic shift rounds a negative difference towards minus infinity.
-    const int32_t x = (screenwidth - width) >> 1;
-    const int32_t y = (screenheight - height) >> 1;
-    return createwindow(0, apptitle, apptitle, windowstyle, x, y, width, height, appinstance);
+    // Centred in the desktop's usable area, so that no panel covers the window it has room for.
+    // The desktop's borders are real pixels around the zoomed client area: the window is
+    // centred at its real size, frame x zoom plus borders (as choosezoom fits it). The machine
+    // asks for the client area's corner, and the desktop puts its own frame's corner there
+    // (the default gravity of X11 windows): that corner is the centred one.
+    const int32_t zoom = winzoom();
+    point32 usable{0, 0};
+    int32_t usablewidth = 0;
+    int32_t usableheight = 0;
+    machineusablearea(&usable, &usablewidth, &usableheight);
+    const int32_t realx =
+        usable.x * zoom + centredstart(usablewidth * zoom, dispwidth * zoom + borderwidth);
+    const int32_t realy =
+        usable.y * zoom + centredstart(usableheight * zoom, dispheight * zoom + borderheight);
+    const int32_t side = borderwidth / 2;
+    const int32_t top = borderheight - side;
+    const int32_t x = floordivide(realx, zoom) - side;
+    const int32_t y = floordivide(realy, zoom) - top;
+    return createwindow(0, apptitle, apptitle, windowstyle, x, y, dispwidth + borderwidth,
+                        dispheight + borderheight, appinstance);
 }
 
 // The zoom of the real display: dispzoom, or for DISPZOOM_AUTO the largest that lets the
@@ -73,7 +97,7 @@ void choosezoom() {
     winsetzoom(1);
     int32_t usablewidth = 0;
     int32_t usableheight = 0;
-    machineusablesize(&usablewidth, &usableheight);
+    machineusablearea(nullptr, &usablewidth, &usableheight);
     const int64_t roomwidth = usablewidth;
     const int64_t roomheight = usableheight;
     int32_t zoom = 1;

@@ -407,9 +407,13 @@ void machinescreensize(int32_t* width, int32_t* height) {
     }
 }
 
-void machineusablesize(int32_t* width, int32_t* height) {
+void machineusablearea(point32* origin, int32_t* width, int32_t* height) {
+    point32 o{0, 0};
     int32_t w = 0, h = 0;
-    winactivemachine().usablesize(&w, &h);
+    winactivemachine().usablearea(&o, &w, &h);
+    if (origin) {
+        *origin = o;
+    }
     if (width) {
         *width = w;
     }

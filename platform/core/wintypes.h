@@ -68,9 +68,9 @@ windowhandle getforegroundwindow();
 int32_t isiconic(windowhandle window);
 // Size of the machine's own screen, whatever display mode the display service emulates.
 void machinescreensize(int32_t* width, int32_t* height);
-// Size of the part of that screen the desktop leaves to windows (less its panels), counted the
-// same way.
-void machineusablesize(int32_t* width, int32_t* height);
+// The part of that screen the desktop leaves to windows (less its panels), counted the same
+// way: its top-left corner (below a panel at the top) and its size.
+void machineusablearea(point32* origin, int32_t* width, int32_t* height);
 // Relative mouse mode for an exclusive mouse: the cursor is hidden and held in the window.
 void setrelativemouse(int32_t on);
 // Zoom of the real display: each window pixel is shown as a zoom x zoom block, and the

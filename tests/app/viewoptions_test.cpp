@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/follow.h"
+#include "app/openlog.h"
 #include "app/viewoptions.h"
 #include "platform/core/testing/coretesting.h"
 #include "shell/apphooks.h"
@@ -43,30 +44,42 @@ optionsrun takeoptions(std::vector<std::string> words) {
     return run;
 }
 
-TEST(ViewOptions, ZoomCompactFollowAndTheLogAreTaken) {
+TEST(ViewOptions, ZoomCompactFollowLastAndTheLogAreTaken) {
     struct row {
         std::vector<std::string> words;
-        int32_t zoom, width, height, follow;
+        int32_t zoom, width, height, follow, last;
         std::string log;
     };
     const std::vector<row> rows = {
-        {{}, DISPZOOM_AUTO, 640, 480, 1, "(none)"},
-        {{"--zoom", "2", "my logs"}, 2, 640, 480, 1, "my logs"},
-        {{"--zoom=8", "--compact", "--no-follow"}, 8, 321, 200, 0, "(none)"},
-        {{"--zoom", "3", "--zoom", "auto"}, DISPZOOM_AUTO, 640, 480, 1, "(none)"},
+        {{}, DISPZOOM_AUTO, 640, 480, 1, 0, "(none)"},
+        {{"--zoom", "2", "my logs"}, 2, 640, 480, 1, 0, "my logs"},
+        {{"--zoom=8", "--compact", "--no-follow"}, 8, 321, 200, 0, 0, "(none)"},
+        {{"--zoom", "3", "--zoom", "auto"}, DISPZOOM_AUTO, 640, 480, 1, 0, "(none)"},
         // The word is the path as given: blanks, tabs and a leading dash after "--" stay.
-        {{"a  b\tc", "--compact"}, DISPZOOM_AUTO, 321, 200, 1, "a  b\tc"},
-        {{"--", "--odd name"}, DISPZOOM_AUTO, 640, 480, 1, "--odd name"},
+        {{"a  b\tc", "--compact"}, DISPZOOM_AUTO, 321, 200, 1, 0, "a  b\tc"},
+        {{"--", "--odd name"}, DISPZOOM_AUTO, 640, 480, 1, 0, "--odd name"},
+        // The desktop entry's command, with and without a file handed over.
+        {{"--compact", "--last-log"}, DISPZOOM_AUTO, 321, 200, 1, 1, "(none)"},
+        {{"--compact", "--last-log", "/media/log.txt"},
+         DISPZOOM_AUTO,
+         321,
+         200,
+         1,
+         1,
+         "/media/log.txt"},
     };
     for (const row& r : rows) {
+        startonlast = 1 - r.last;
         const optionsrun run = takeoptions(r.words);
         EXPECT_EQ(run.result, 0) << run.err;
         EXPECT_EQ(dispzoom, r.zoom);
         EXPECT_EQ(dispwidth, r.width);
         EXPECT_EQ(dispheight, r.height);
         EXPECT_EQ(followon, r.follow);
+        EXPECT_EQ(startonlast, r.last);
         EXPECT_EQ(run.log, r.log);
     }
+    startonlast = 0;
 }
 
 // A wrong command line is a usage error on stderr, never a message box.
@@ -102,7 +115,8 @@ TEST(ViewOptions, HelpAndVersionPrintAndEndTheStart) {
     const optionsrun help = takeoptions({"somewhere", "--help"});
     EXPECT_EQ(help.result, APPINIT_DONE);
     EXPECT_EQ(help.out.rfind("Usage: quorvex [OPTIONS] [LOG | FOLDER]\n", 0), 0u) << help.out;
-    for (const char* part : {"--zoom N|auto", "--compact", "--version", "Exit status", "\n2 "}) {
+    for (const char* part :
+         {"--zoom N|auto", "--compact", "--last-log", "--version", "Exit status", "\n2 "}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     const optionsrun version = takeoptions({"--version"});

@@ -17,6 +17,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -512,6 +513,12 @@ TEST(ViewerOnScreen, OpensALogWhosePathHoldsDoubledBlanksAndATab) {
     EXPECT_EQ(status, 0) << runcommand("cat " + run.folder + "/viewer.log");
 }
 
+// A number xwininfo prints after label ("Absolute upper-left X:"), or -1.
+int32_t windowfigure(const std::string& info, const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
 // The viewer with arguments on the larger screen of this suite (tools/xvfb-run-test with
 // XVFB_SCREEN, see CMakeLists.txt): each state's picture zoomed, then Escape ends it with 0.
 void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32_t frameh,
@@ -536,6 +543,17 @@ void showzoomed(const std::vector<std::string>& arguments, int32_t framew, int32
             << runcommand("cat " + run.folder + "/viewer.log");
         if (n == 0) {
             ASSERT_EQ(focuswindow(window), 1) << "the window did not get the focus";
+            // Centred at its real size, the zoomed frame and the borders: with no window
+            // manager here the client area stands where it was asked for, the borders'
+            // allowance (8 x 27) from the middle of the screen.
+            const std::string info = runcommand("xwininfo -id " + window + " 2>&1");
+            const std::string root = runcommand("xwininfo -root 2>&1");
+            const int32_t left = windowfigure(info, "Absolute upper-left X:");
+            const int32_t top = windowfigure(info, "Absolute upper-left Y:");
+            const int32_t spareright = windowfigure(root, "Width:") - framew * zoom;
+            const int32_t sparedown = windowfigure(root, "Height:") - frameh * zoom;
+            EXPECT_LE(std::abs(left - spareright / 2), 8) << info;
+            EXPECT_LE(std::abs(top - sparedown / 2), 27) << info;
         }
     }
     ASSERT_EQ(typekeys("Escape"), 1);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t status =
         parseexportargs(static_cast<int>(argv.size()), argv.data(), &o, out, err);
     if (status != exportcontinue) {
-        require(status >= 0);
+        require(status == 0 || status == 2); // help or version, or a usage error
         require(status == 0 || !err.str().empty());
         return 0;
     }

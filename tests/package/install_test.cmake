@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks what a user gets: the programs, the sample
-# log, the desktop entry pointing at both, the icons at every size, the software-centre
+# log with its meter file and settings, the desktop entry pointing at both, the icons at every size, the software-centre
 # metadata, a manual page for every program, and the installed exporter run on the installed
 # sample.
 #     cmake -DBUILD_DIR=... -DPREFIX=... -DSOURCE_DIR=... "-DPROGRAMS=a;b" "-DTARGETS=..."
@@ -25,7 +25,7 @@ endif()
 set(bin ${PREFIX}/${BINDIR})
 set(data ${PREFIX}/${DATADIR}/quorvex)
 set(entry ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop)
-set(expected ${data}/quodata.txt ${entry} ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
+set(expected ${data}/quodata.txt ${data}/meter.csv ${data}/quorvex.ini ${entry} ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
              ${PREFIX}/${DOCDIR}/copyright ${PREFIX}/${DOCDIR}/changelog.gz)
 foreach(program ${PROGRAMS})
     if(NOT EXISTS ${bin}/${program} OR IS_DIRECTORY ${bin}/${program})
@@ -49,15 +49,18 @@ foreach(program ${installedprograms})
         fail("${bin}/${program} is installed without a manual page")
     endif()
 endforeach()
-file(SHA256 ${data}/quodata.txt installedsample)
-file(SHA256 ${SOURCE_DIR}/sample/quodata.txt sourcesample)
-if(NOT installedsample STREQUAL sourcesample)
-    fail("the installed sample differs from sample/quodata.txt")
-endif()
+foreach(name quodata.txt meter.csv quorvex.ini)
+    file(SHA256 ${data}/${name} installedsample)
+    file(SHA256 ${SOURCE_DIR}/sample/${name} sourcesample)
+    if(NOT installedsample STREQUAL sourcesample)
+        fail("the installed sample's ${name} differs from sample/${name}")
+    endif()
+endforeach()
 
 # The entry starts the installed viewer in the installed sample's folder.
 file(STRINGS ${entry} lines)
-foreach(line "Exec=\"${bin}/quorvex\" --compact %f" "Path=${data}" "Name=Quorvex" "Icon=${APP_ID}"
+foreach(line "Exec=\"${bin}/quorvex\" --compact --last-log %f" "Path=${data}" "Name=Quorvex"
+             "Icon=${APP_ID}"
              "Type=Application" "Terminal=false" "Categories=Science;DataVisualization;"
              "Keywords=solar;energy;photovoltaic;electricity;")
     list(FIND lines "${line}" at)

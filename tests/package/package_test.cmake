@@ -48,7 +48,8 @@ endif()
 # Everything under /usr; each file a user needs in its place.
 execute_process(COMMAND dpkg-deb --contents ${deb} OUTPUT_VARIABLE contents)
 string(REGEX MATCHALL "\\./[^\n]*" paths "${contents}")
-set(expected ./usr/share/quorvex/quodata.txt ./usr/share/applications/${APP_ID}.desktop
+set(expected ./usr/share/quorvex/quodata.txt ./usr/share/quorvex/meter.csv
+             ./usr/share/quorvex/quorvex.ini ./usr/share/applications/${APP_ID}.desktop
              ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/doc/quorvex/copyright
              ./usr/share/doc/quorvex/changelog.gz)
 foreach(program ${PROGRAMS})
@@ -84,7 +85,7 @@ if(NOT extracted EQUAL 0)
 endif()
 # The entry names the installed places, not the folder the package was staged in.
 file(STRINGS ${root}/usr/share/applications/${APP_ID}.desktop lines)
-foreach(line "Exec=\"/usr/bin/quorvex\" --compact %f" "Path=/usr/share/quorvex")
+foreach(line "Exec=\"/usr/bin/quorvex\" --compact --last-log %f" "Path=/usr/share/quorvex")
     list(FIND lines "${line}" at)
     if(at EQUAL -1)
         fail("the packaged entry lacks the line '${line}':\n${lines}")

@@ -123,9 +123,10 @@ TEST_F(SampleFile, LabelsAreConsecutiveDates) {
     }
 }
 
-// The views scale 0.04 pixel per unit up to 3700 and colour about 2350 units below the top
-// reading, so the top reading must sit a little below 3700.
-TEST_F(SampleFile, ReadingsFitTheViewsScale) {
+// The day graph's default scale: 13 lines of 80 W above 0, a unit being 0.4 W of average power
+// over its quarter hour. The log's highest quarter hour stays below the top line, and fills
+// most of the grid.
+TEST_F(SampleFile, ReadingsFitTheDefaultScale) {
     ASSERT_EQ(static_cast<int>(days.size()), sampledays);
     int top = 0;
     for (const sampleday& day : days) {
@@ -134,8 +135,9 @@ TEST_F(SampleFile, ReadingsFitTheViewsScale) {
             top = std::max(top, v);
         }
     }
-    EXPECT_GE(top, 3000);
-    EXPECT_LE(top, 3600);
+    constexpr int gridtop = 13 * 80 * 10 / 4;
+    EXPECT_LT(top, gridtop);
+    EXPECT_GE(top, gridtop * 9 / 10);
 }
 
 TEST_F(SampleFile, NightsAreDarkAndDaysYieldPlausibly) {

@@ -354,11 +354,20 @@ TEST_F(Entry, WindowPlacementWindowedAndFullScreen) {
         rect32 expected; // left, top, right, bottom
         uint32_t style, exstyle;
     };
+    // Windowed, the rectangle of the window's size centred on the screen is where the desktop
+    // draws it: the desktop puts its frame's corner where the client area is asked for, so the
+    // window lies its frame's insets (4 and 23 sizable, 3 and 22 fixed) up and left of it.
     const std::vector<row> rows = {
-        {1, 640, 480, 0, {188, 130, 836, 637}, WS_OVERLAPPEDWINDOW, 0},
-        {0, 640, 480, 0, {189, 131, 835, 636}, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0},
+        {1, 640, 480, 0, {188 - 4, 130 - 23, 836 - 4, 637 - 23}, WS_OVERLAPPEDWINDOW, 0},
+        {0,
+         640,
+         480,
+         0,
+         {189 - 3, 131 - 22, 835 - 3, 636 - 22},
+         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+         0},
         // Larger than the screen: the shift rounds towards minus infinity.
-        {1, 1100, 800, 0, {-42, -30, 1066, 797}, WS_OVERLAPPEDWINDOW, 0},
+        {1, 1100, 800, 0, {-42 - 4, -30 - 23, 1066 - 4, 797 - 23}, WS_OVERLAPPEDWINDOW, 0},
         {1, 640, 480, 1, {0, 0, 1024, 768}, WS_POPUP, WS_EX_TOPMOST},
     };
     for (const row& r : rows) {
@@ -379,6 +388,18 @@ TEST_F(Entry, WindowPlacementWindowedAndFullScreen) {
         EXPECT_EQ(borderheight, r.sizable ? 27 : 25);
         EXPECT_EQ(testapp.frames, 1);
     }
+    // Panels: the window is centred in what they leave, a 28-pixel one at the top and a
+    // 40-pixel dock at the left, not on the whole screen where the panel would cover it.
+    SetUp();
+    testapp.sizable = 1;
+    testapp.width = 640;
+    testapp.height = 480;
+    setheadlessusablearea(40, 28, 984, 740);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(placement.left, 40 + ((984 - 648) >> 1) - 4);
+    EXPECT_EQ(placement.top, 28 + ((740 - 507) >> 1) - 23);
+    EXPECT_EQ(placement.right - placement.left, 648);
+    EXPECT_EQ(placement.bottom - placement.top, 507);
 }
 
 TEST_F(Entry, AutoZoomIsTheLargestWhoseWindowFitsTheUsableArea) {
@@ -404,7 +425,7 @@ TEST_F(Entry, AutoZoomIsTheLargestWhoseWindowFitsTheUsableArea) {
     for (const row& r : rows) {
         SetUp();
         setheadlessscreensize(r.screenwidth, r.screenheight);
-        setheadlessusablesize(r.usablewidth, r.usableheight);
+        setheadlessusablearea(0, 0, r.usablewidth, r.usableheight);
         testapp.width = r.width;
         testapp.height = r.height;
         testapp.zoom = r.zoom;

@@ -15,6 +15,7 @@
 
 #include "household/daytable.h"
 #include "household/fileproblem.h"
+#include "household/loadlog.h"
 #include "household/scales.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/testframe.h"
@@ -51,7 +52,7 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
 
         computepalette();
         loadproblem problem{};
-        ASSERT_GE(loaddatafile(SAMPLE_DATA, &problem), 0);
+        ASSERT_GE(loadlog(SAMPLE_DATA, &problem), 0); // with its settings and meter file
         curday = s.day;
         curslot = s.slot;
         viewmode = viewgraph;
@@ -68,6 +69,27 @@ TEST(Snapshot, WritesThePictureOfTheRequestedState) {
             }
         }
         EXPECT_EQ(different, 0) << arguments;
+    }
+}
+
+// The README shows the sample's first pictures, the middle day in both views: they are what the
+// tool draws from the shipped sample now.
+TEST(Snapshot, ReadmePicturesAreTheSamples) {
+    for (const char* view : {"graph", "image"}) {
+        const std::string shown = std::string(DOCS_DIR) + "/" +
+                                  (std::string(view) == "graph" ? "day-graph" : "image") + ".png";
+        const std::string out = processtemp() + "quorvex_readme.png";
+        ASSERT_EQ(runsnapshot(std::string("--data ") + SAMPLE_DATA + " --view " + view +
+                              " --out " + out),
+                  0);
+        image drawn;
+        image readme;
+        ASSERT_TRUE(readpng(out, &drawn));
+        ASSERT_TRUE(readpng(shown, &readme)) << shown;
+        EXPECT_TRUE(drawn.width == readme.width && drawn.height == readme.height &&
+                    drawn.pixels == readme.pixels)
+            << shown << " is not the sample's picture: redraw it with quorvex-snapshot --data "
+            << "sample/quodata.txt --view " << view << " --out " << shown;
     }
 }
 
@@ -280,7 +302,7 @@ TEST(Snapshot, AutoScalesFitASixKilowattLog) {
     image dayimage;
     snapshotpeakday(folder, &graph, &dayimage);
     EXPECT_GT(barpixelsabovethegrid(graph), 0);
-    EXPECT_LT(rampentries(dayimage), 60);
+    const int32_t flat = rampentries(dayimage);
 
     writefile(folder + "/quorvex.ini", "graph-step = auto\nimage-span = auto\n");
     snapshotpeakday(folder, &graph, &dayimage);
@@ -295,10 +317,11 @@ TEST(Snapshot, AutoScalesFitASixKilowattLog) {
         }
     }
     const int32_t step = autographstep(overallmax);
-    EXPECT_EQ(step, 750); // 800 W would label 1600 and 2400 W alike in whole kilowatts
+    EXPECT_EQ(step, 500); // the sample's 992 W peak six times: 13 x 400 W would not hold it
     EXPECT_EQ(highest, static_cast<int32_t>(148 - overallmax * 8 / (2.5 * step)));
     EXPECT_GE(highest, 44);
     EXPECT_GT(rampentries(dayimage), 100) << rampentries(dayimage);
+    EXPECT_LT(flat * 2, rampentries(dayimage)) << flat;
 }
 
 } // namespace

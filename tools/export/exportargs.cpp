@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "household/meterfile.h"
+#include "tools/export/exportrows.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ constexpr const char* footer =
     "--band NAME=HH:MM-HH:MM[,HH:MM-HH:MM]: adds NAME_kwh, the day's energy in the quarters\n"
     "that start in the band, and other_kwh for the rest; a band may wrap midnight. Times are\n"
     "the wall clock of --tz (daylight saving included) when given, else the log's own.\n"
+    "of_best_pct (after last_producing, with show-missing or day-vs-best = yes in the log's\n"
+    "quorvex.ini): the day's energy as a whole percentage of the best day within 15 days of\n"
+    "the same date in any year; empty where there is none.\n"
+    "--by month|year: one row per calendar month (YYYY-MM) or year instead of per day:\n"
+    "  month,produced_kwh,days,missing_quarters[,NAME_kwh...,other_kwh],kwh_YYYY...\n"
+    "days: the days the log holds in it; missing_quarters: their ? quarters; kwh_YYYY: each\n"
+    "year's total over the same dates, empty where the log lacks one of them.\n"
     "--format ha-statistics: writes statistic_id,unit,start,state,sum instead, one row per\n"
     "hour (start %d.%m.%Y %H:%M on the wall clock of --tz, default the system's zone; state\n"
     "and sum the running total in kWh); hours holding a missing quarter are left out.";
@@ -66,13 +74,18 @@ int32_t parseexportargs(int argc, const char* const* argv, exportoptions* o, std
                    "with --format ha-statistics: the hub's statistic, such as "
                    "sensor.solar_energy")
         ->type_name("ID");
+    std::string by = "day";
+    app.add_option("--by", by, "a row per day (the default), month or year")
+        ->check(CLI::IsMember({"day", "month", "year"}))
+        ->type_name("day|month|year");
     app.add_option("--tz", o->tz, "time zone of the log's days (default: the system's)")
         ->type_name("ZONE");
     app.add_option("log", o->log, "log file or folder (default quodata.txt)")->type_name("LOG");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+        // --help and --version end here with 0; a bad option or value is a usage error.
+        return app.exit(e, out, err) == 0 ? 0 : badargument;
     }
     if (!o->from.empty()) {
         parsedate(o->from.c_str(), o->from.size(), &o->fromdays);
@@ -109,6 +122,12 @@ int32_t parseexportargs(int argc, const char* const* argv, exportoptions* o, std
     if (o->hastatistics && !bands.empty()) {
         err << "quorvex-export: --band adds columns to the daily table, not to "
                "--format ha-statistics\n";
+        return badargument;
+    }
+    o->by = by == "month" ? bymonths : by == "year" ? byyears : bydays;
+    if (app.count("--by") > 0 && (o->hastatistics || o->check)) {
+        err << "quorvex-export: --by chooses the rows of the daily table, not of "
+            << (o->check ? "--check" : "--format ha-statistics") << "\n";
         return badargument;
     }
     if (!bands.empty() && o->check) {

@@ -1,5 +1,5 @@
 // The exporter's command line:
-//     quorvex-export [--out FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+//     quorvex-export [--out FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--by day|month|year]
 //                    [--band NAME=HH:MM-HH:MM[,HH:MM-HH:MM]]... [--tz ZONE] [LOG]
 //     quorvex-export --format ha-statistics --statistic-id ID [--tz ZONE] [--out FILE] [LOG]
 //     quorvex-export --check [LOG]
@@ -25,6 +25,7 @@ struct exportoptions {
     std::string statisticid;   // the hub's statistic the rows are for
     std::string tz;            // empty: the system's zone
     bandtable bands;           // --band: the day's energy per tariff band
+    int32_t by = 0;            // --by: bydays, bymonths, byyears (tools/export/exportrows.h)
 };
 
 // Reads the arguments into *o. exportcontinue when the export should run; otherwise the exit

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "household/loadlog.h"
+#include "household/logsettings.h"
 #include "household/readreport.h"
 #include "tools/export/exportargs.h"
 #include "tools/export/exportfile.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     plan.hastatistics = o.hastatistics ? 1 : 0;
     plan.statisticid = o.statisticid;
     plan.zonegiven = o.tz.empty() ? 0 : 1;
+    plan.by = o.by;
+    plan.ofbest = showsofbest();
     try {
         plan.zone = o.tz.empty() ? date::current_zone() : date::locate_zone(o.tz);
     } catch (const std::exception& failure) {

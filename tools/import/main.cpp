@@ -80,6 +80,7 @@
 #include <string>
 #include <vector>
 
+#include "household/lastlog.h"
 #include "household/meterfile.h"
 #include "platform/kernel/syskernel.h"
 #include "tools/import/hadbplace.h"
@@ -703,8 +704,15 @@ int32_t writeresult(const commandline& c, const outcome& result, const std::stri
     const int32_t status = writefiles(c.out, logtext(result.run->total, result.first, result.last),
                                       initext(meterpath, metermax));
     if (status == 0) {
-        std::printf("quorvex-import: %" PRId64 " days written to %s\n", days,
-                    (std::filesystem::path(c.out) / LOGNAME).c_str());
+        const std::string log = (std::filesystem::path(c.out) / LOGNAME).string();
+        std::printf("quorvex-import: %" PRId64 " days written to %s\n", days, log.c_str());
+        // The desktop entry opens the log written last; a note when it cannot be remembered.
+        const int32_t remembered = rememberlog(log.c_str());
+        std::array<char, lastlogpathsize> file{};
+        if (remembered != 0 && lastlogfile(file.data(), file.size()) == 0) {
+            std::fprintf(stderr, "quorvex-import: note: cannot remember %s in %s: %s\n",
+                         log.c_str(), file.data(), std::strerror(remembered));
+        }
     }
     return status;
 }

@@ -1,13 +1,20 @@
-// quorvex-makesample: writes a made-up multi-year solar log in the viewer's data file format.
+// quorvex-makesample: writes a made-up multi-year solar log in the viewer's data file format,
+// with the household's meter readings (meter.csv) and the settings that name them (quorvex.ini)
+// in the same folder.
 #include "tools/makesample/makesample.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 constexpr int defaultdays = 1800;
 constexpr int maxdays = 100000;
 constexpr uint64_t sampleseed = 0x5eed2001110100ULL;
+constexpr uint64_t meterseed = 0x5eed2001110101ULL;
+// The meter's reading at the start of day 0, in kWh; about one day in 150 has none.
+constexpr double meterstart = 18734.512;
+constexpr double unreadshare = 0.0067;
 // The first days were logged at four times the later scale, in the same unit.
 constexpr int earlydays = 133;
 // Day 0 of the log is 1 November 2001.
@@ -94,10 +101,62 @@ int writesample(FILE* out, int days) {
     return std::ferror(out) ? -1 : 0;
 }
 
+// date,reading rows from the end of the day before day 0 to the end of the last day, in kWh
+// with the meter's three decimals; a day without a reading is written `?`.
+int writemeter(FILE* out, int days) {
+    seedrandom(meterseed);
+    int64_t first = daysfromcivil({startyear, startmonth, startday});
+    double reading = meterstart;
+    std::fputs("date,reading_kwh\n", out);
+    for (int day = -1; day < days; day++) {
+        civildate date = civilfromdays(first + day);
+        if (day >= 0) {
+            int dayofyear = static_cast<int>(first + day - daysfromcivil({date.year, 1, 1})) + 1;
+            int weekday = static_cast<int>((first + day + 3) % 7); // 0 is Monday
+            reading += dayconsumptionkwh(dayofyear, weekday);
+        }
+        std::fprintf(out, "%04d-%02d-%02d,", date.year, date.month, date.day);
+        if (day >= 0 && randomunit() < unreadshare) {
+            std::fputs("?\n", out);
+        } else {
+            std::fprintf(out, "%.3f\n", reading);
+        }
+    }
+    return std::ferror(out) ? -1 : 0;
+}
+
+constexpr const char* samplesettings =
+    "; The sample's settings: its first 133 days were logged at a quarter of the later scale,\n"
+    "; days 1540 to 1561 are blanked, and the household's meter readings are in meter.csv.\n"
+    "quarter-scale-days = 133\n"
+    "blanked-days = 1540-1561\n"
+    "meter = meter.csv\n";
+
+// Writes one file with write(out, days); 0, or 1 after saying what failed.
+int writefile(const std::string& name, int (*write)(FILE*, int), int days) {
+    FILE* out = std::fopen(name.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "quorvex-makesample: cannot create '%s'\n", name.c_str());
+        return 1;
+    }
+    int result = write(out, days);
+    if (std::fclose(out) != 0 || result != 0) {
+        std::fprintf(stderr, "quorvex-makesample: writing '%s' failed\n", name.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int writesettings(FILE* out, int) {
+    std::fputs(samplesettings, out);
+    return std::ferror(out) ? -1 : 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: quorvex-makesample [--days N] [--out FILE]\n"
                          "  --days N   number of days, 1 to 100000 (default 1800)\n"
-                         "  --out FILE output file (default quodata.txt)\n");
+                         "  --out FILE output file (default quodata.txt); meter.csv and\n"
+                         "             quorvex.ini are written beside it\n");
     return 2;
 }
 
@@ -123,14 +182,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    FILE* out = std::fopen(outname, "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "quorvex-makesample: cannot create '%s'\n", outname);
-        return 1;
-    }
-    int result = writesample(out, days);
-    if (std::fclose(out) != 0 || result != 0) {
-        std::fprintf(stderr, "quorvex-makesample: writing '%s' failed\n", outname);
+    std::string folder = outname;
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+    if (writefile(outname, writesample, days) != 0 ||
+        writefile(folder + "meter.csv", writemeter, days) != 0 ||
+        writefile(folder + "quorvex.ini", writesettings, days) != 0) {
         return 1;
     }
     return 0;

@@ -2,8 +2,10 @@
 #include <array>
 #include <cstdint>
 
-// Made-up log of a small roof installation: a 1.48 kWp array, tilted 45 degrees a little west
-// of south at 50 degrees north, behind an inverter that tops out at 1.4 kW.
+// Made-up log of a small roof installation: a 1.1 kWp array, tilted 45 degrees a little west
+// of south at 50 degrees north, behind an inverter that tops out at 1 kW, so that its highest
+// quarter hour stays below the top grid line of the viewer's default scale (1040 W). Beside the
+// log, the household's daily meter readings and the settings file that names them.
 constexpr double pi = 3.14159265358979323846;
 constexpr int slotsperday = 96;
 constexpr int minutesperday = 1440;
@@ -28,3 +30,6 @@ double arraypower(double planeirradiance, double ambient);
 
 void makedayunits(int dayofyear, double ageyears, dayunits& units);
 void markmissing(dayunits& units);
+
+// The household's consumption on a day, in kWh: more in winter and at weekends.
+double dayconsumptionkwh(int dayofyear, int weekday);

@@ -10,9 +10,9 @@ constexpr double facing = 12.0 * degree; // azimuth of the panels, west of south
 // The logger keeps standard time all year; mean solar noon comes 26 minutes after 12:00.
 constexpr double noonlag = 26.0;
 
-constexpr double peakwatts = 1480.0;
+constexpr double peakwatts = 1100.0;
 constexpr double afterlosses = 0.90; // left after wiring, soiling and inverter losses
-constexpr double invertermax = 1400.0;
+constexpr double invertermax = 1000.0;
 constexpr double inverterstart = 6.0; // below this the inverter stays off
 
 sunlight sunat(int dayofyear, double clockminute) {

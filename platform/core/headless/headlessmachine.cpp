@@ -80,7 +80,8 @@ void headlessscreensize(int32_t* width, int32_t* height) {
     *height = winheadless.screenheight;
 }
 
-void headlessusablesize(int32_t* width, int32_t* height) {
+void headlessusablearea(point32* origin, int32_t* width, int32_t* height) {
+    *origin = winheadless.usableorigin;
     *width = winheadless.usablewidth;
     *height = winheadless.usableheight;
 }
@@ -122,7 +123,7 @@ const winmachineops winheadlessmachine{
     .waitevent = headlesswait,
     .present = headlesspresent,
     .screensize = headlessscreensize,
-    .usablesize = headlessusablesize,
+    .usablearea = headlessusablearea,
     .getcursor = headlessgetcursor,
     .setcursor = headlesssetcursor,
     .relativemouse = headlessrelative,

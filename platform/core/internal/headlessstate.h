@@ -26,6 +26,7 @@ struct winheadlessstate {
 
     int32_t screenwidth = WIN_HEADLESSSCREENWIDTH;
     int32_t screenheight = WIN_HEADLESSSCREENHEIGHT;
+    point32 usableorigin{0, 0};
     int32_t usablewidth = WIN_HEADLESSSCREENWIDTH; // a desktop without panels unless set
     int32_t usableheight = WIN_HEADLESSSCREENHEIGHT;
     point32 cursor{0, 0};

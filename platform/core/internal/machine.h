@@ -55,8 +55,9 @@ struct winmachineops {
     void (*present)(platformwindow* window, const uint32_t* pixels, int32_t width, int32_t height,
                     int32_t fullscreen);
     void (*screensize)(int32_t* width, int32_t* height);
-    // The desktop's usable area: the screen less the panels and docks the desktop keeps.
-    void (*usablesize)(int32_t* width, int32_t* height);
+    // The desktop's usable area: the screen less the panels and docks the desktop keeps, its
+    // top-left corner on the screen and its size.
+    void (*usablearea)(point32* origin, int32_t* width, int32_t* height);
     void (*getcursor)(point32* point);
     void (*setcursor)(int32_t x, int32_t y);
     void (*relativemouse)(int32_t on);

@@ -688,14 +688,17 @@ void sdlscreensize(int32_t* width, int32_t* height) {
     *height = fallbackscreenheight;
 }
 
-void sdlusablesize(int32_t* width, int32_t* height) {
+void sdlusablearea(point32* origin, int32_t* width, int32_t* height) {
     SDL_Rect bounds;
     if (videoready() && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 &&
         bounds.h > 0) {
-        *width = bounds.w / zoom();
-        *height = bounds.h / zoom();
+        // Whole window pixels inside the area: its start rounded up, its end down.
+        *origin = {unzoom(bounds.x + zoom() - 1), unzoom(bounds.y + zoom() - 1)};
+        *width = unzoom(bounds.x + bounds.w) - origin->x;
+        *height = unzoom(bounds.y + bounds.h) - origin->y;
         return;
     }
+    *origin = {0, 0};
     sdlscreensize(width, height);
 }
 
@@ -740,7 +743,7 @@ const winmachineops winsdlmachine{
     .waitevent = sdlwait,
     .present = sdlpresent,
     .screensize = sdlscreensize,
-    .usablesize = sdlusablesize,
+    .usablearea = sdlusablearea,
     .getcursor = sdlgetcursor,
     .setcursor = sdlsetcursor,
     .relativemouse = sdlrelative,

@@ -44,17 +44,21 @@ void setheadlessscreensize(int32_t width, int32_t height) {
     }
     winheadless.screenwidth = width;
     winheadless.screenheight = height;
+    winheadless.usableorigin = {0, 0};
     winheadless.usablewidth = width;
     winheadless.usableheight = height;
 }
 
-void setheadlessusablesize(int32_t width, int32_t height) {
-    if (width < 1 || height < 1) {
+void setheadlessusablearea(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width < 1 || height < 1 || x < 0 || y < 0) {
         return;
     }
-    winheadless.usablewidth = width < winheadless.screenwidth ? width : winheadless.screenwidth;
-    winheadless.usableheight =
-        height < winheadless.screenheight ? height : winheadless.screenheight;
+    winheadless.usableorigin = {x < winheadless.screenwidth ? x : 0,
+                                y < winheadless.screenheight ? y : 0};
+    const int32_t roomwidth = winheadless.screenwidth - winheadless.usableorigin.x;
+    const int32_t roomheight = winheadless.screenheight - winheadless.usableorigin.y;
+    winheadless.usablewidth = width < roomwidth ? width : roomwidth;
+    winheadless.usableheight = height < roomheight ? height : roomheight;
 }
 
 void setheadlesstime(uint32_t ms) {

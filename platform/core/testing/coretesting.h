@@ -22,11 +22,11 @@ int32_t winusemachine(int32_t machine);
 // mouse off and the clock to 0. The hook tables of platformhooks.h are left alone.
 void resetheadless();
 // Size of the headless machine's screen (machinescreensize), all of it usable until
-// setheadlessusablesize says otherwise. Sizes below 1 are ignored.
+// setheadlessusablearea says otherwise. Sizes below 1 are ignored.
 void setheadlessscreensize(int32_t width, int32_t height);
-// Size of the headless desktop's usable area (machineusablesize), held within the screen; as if
-// panels took the rest. Sizes below 1 are ignored.
-void setheadlessusablesize(int32_t width, int32_t height);
+// The headless desktop's usable area (machineusablearea): its top-left corner and size, held
+// within the screen; as if panels took the rest. Sizes below 1 and negative corners are ignored.
+void setheadlessusablearea(int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Scripted machine events. They wait in a script of 256 entries and are turned into messages
 // by peekmessage exactly as the SDL machine's events are, stamped with the core's time at the
