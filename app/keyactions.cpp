@@ -23,7 +23,7 @@ void applykeyaction(int32_t code) {
         break;
     case DIKEY_LEFTBRACKET:
     case DIKEY_RIGHTBRACKET:
-        if (viewmode == viewhistory) {
+        if (viewmode == viewhistory || viewmode == viewgraph) {
             curday = yearstep(curday, code == DIKEY_LEFTBRACKET ? -1 : 1);
         }
         break;
@@ -48,6 +48,11 @@ void applykeyaction(int32_t code) {
         break;
     case DIKEY_RIGHT:
         curslot = curslot == 95 ? 0 : curslot + 1;
+        break;
+    case DIKEY_C:
+        if (viewmode == viewgraph) {
+            compareyears = 1 - compareyears;
+        }
         break;
     default:
         break;

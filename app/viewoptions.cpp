@@ -30,6 +30,7 @@ constexpr const char* USAGE =
     "  --version      print the version and exit\n"
     "\n"
     "Keys: Up and Down a day, Page Up and Page Down 30 days, Left and Right a quarter hour,\n"
+    "[ and ] a year to the same date, C the same date's other years in the day graph,\n"
     "Enter switches between the day graph and the multi-day image, Escape ends.\n"
     "\n"
     "Exit status: 0 after a normal end (Escape, closing the window, Ctrl+C or SIGTERM),\n"

@@ -71,18 +71,20 @@ void slotclock24(int32_t slot, int32_t* hour, int32_t* minute) {
     *minute = m % 60;
 }
 
-void slotclock12(int32_t slot, int32_t* hour, int32_t* minute, int32_t* part) {
-    int32_t h = 0;
-    slotclock24(slot, &h, minute);
-    *hour = (h + 11) % 12 + 1;
-    const int32_t m = slotendminutes(slot);
-    if (m < noon) {
+void clock12(int32_t minutes, int32_t* hour, int32_t* minute, int32_t* part) {
+    *hour = (minutes / 60 + 11) % 12 + 1;
+    *minute = minutes % 60;
+    if (minutes < noon) {
         *part = clockam;
-    } else if (m == noon) {
+    } else if (minutes == noon) {
         *part = clocknoon;
-    } else if (m < midnight) {
+    } else if (minutes < midnight) {
         *part = clockpm;
     } else {
         *part = clockmidnight;
     }
+}
+
+void slotclock12(int32_t slot, int32_t* hour, int32_t* minute, int32_t* part) {
+    clock12(slotendminutes(slot), hour, minute, part);
 }

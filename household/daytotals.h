@@ -35,3 +35,5 @@ constexpr int32_t clockmidnight = 3;
 // That time on a 12-hour clock (hour 1 to 12) and its part of the day: clockam up to 11:45,
 // clocknoon at 12:00, clockpm after it, clockmidnight at the end of the day.
 void slotclock12(int32_t slot, int32_t* hour, int32_t* minute, int32_t* part);
+// The same for a time of day in minutes, 1 to 1440.
+void clock12(int32_t minutes, int32_t* hour, int32_t* minute, int32_t* part);

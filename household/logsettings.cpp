@@ -15,6 +15,7 @@ logsettingsrecord logsettings = {
     .readings = readingstruncated,
     .showmissing = 0,
     .dayvsbest = 0,
+    .zone = nullptr,
 };
 
 logsettingsrecord householdlogsettings() {

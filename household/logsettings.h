@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace date {
+class time_zone;
+}
+
 constexpr int32_t maxblankranges = 64;
 constexpr size_t meterpathsize = 4096;
 
@@ -37,6 +41,9 @@ struct logsettingsrecord {
     int32_t readings;    // readingstruncated, readingsnearest
     int32_t showmissing; // 1: "?" quarters drawn as missing, the day readout counts them
     int32_t dayvsbest;   // 1: the day graph shows the day against its best (also showmissing)
+    // The household's zone (zone = NAME): the day graph names times on its wall clock.
+    // nullptr: the log's own standard-time clock.
+    const date::time_zone* zone;
 };
 
 extern logsettingsrecord logsettings;

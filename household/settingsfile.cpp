@@ -15,6 +15,7 @@
 #include "household/filepaths.h"
 #include "household/scales.h"
 #include "household/trimmed.h"
+#include "household/wallclock.h"
 #include "household/wholefile.h"
 
 namespace {
@@ -31,9 +32,10 @@ constexpr int32_t keyimagespan = 5;
 constexpr int32_t keyreadings = 6;
 constexpr int32_t keyshowmissing = 7;
 constexpr int32_t keydayvsbest = 8;
-constexpr std::array<const char*, 9> keynames = {
+constexpr int32_t keyzone = 9;
+constexpr std::array<const char*, 10> keynames = {
     "quarter-scale-days", "blanked-days", "meter",        "meter-max-per-day", "graph-step",
-    "image-span",         "readings",     "show-missing", "day-vs-best"};
+    "image-span",         "readings",     "show-missing", "day-vs-best",       "zone"};
 
 // inih reads lines through readline below, which counts them, so that a problem the handler
 // finds is named with its line; readline itself refuses what inih would misread or accept
@@ -208,6 +210,20 @@ int32_t parsemeter(settingsparse* parse, const char* key, std::string_view value
     return 1;
 }
 
+// A zone of the system's tzdata, as quorvex-import's --tz names it.
+int32_t parsezone(settingsparse* parse, const char* key, std::string_view value) {
+    // inih hands the value terminated, so value.data() is a C string.
+    parse->settings->zone = value.empty() ? nullptr : findzone(value.data());
+    if (parse->settings->zone == nullptr) {
+        return fail(parse,
+                    "%s: \"%.*s\" is not a time zone this system knows; name the zone the log "
+                    "was imported with (its --tz), such as Europe/Berlin (the names are the files "
+                    "under /usr/share/zoneinfo), or take the line out for the log's standard time",
+                    key, shown(value), value.data());
+    }
+    return 1;
+}
+
 int handlekey(void* user, const char*, const char* name, const char* text) {
     settingsparse* parse = static_cast<settingsparse*>(user);
     const std::string_view value = text;
@@ -259,7 +275,10 @@ int handlekey(void* user, const char*, const char* name, const char* text) {
     if (key == keydayvsbest) {
         return parseswitch(parse, keyname, value, &parse->settings->dayvsbest);
     }
-    static_assert(keyreadings + 2 == keynames.size() - 1, "the readings key is left");
+    if (key == keyzone) {
+        return parsezone(parse, keyname, value);
+    }
+    static_assert(keyreadings + 3 == keynames.size() - 1, "the readings key is left");
     if (value == "nearest" || value == "truncated") {
         parse->settings->readings = value == "nearest" ? readingsnearest : readingstruncated;
         return 1;

@@ -15,6 +15,8 @@
 //     readings = nearest              or truncated (the default)
 //     show-missing = yes              or no (the default): "?" quarters drawn as missing
 //     day-vs-best = yes               or no (the default): the day against its best days
+//     zone = Europe/Berlin            a zone of the system's tzdata: the day graph's time
+//                                     readout is that zone's wall clock
 // A key left out keeps the original household's value, except the meter: a settings file
 // that names none means no meter readings. Every key may be given once. inih reads lines of
 // at most 199 characters; a longer one is refused.

@@ -9,6 +9,9 @@ void drawpicture() {
     drawruler();
     if (viewmode == viewgraph) {
         drawdaygraph();
+        if (compareyears != 0) {
+            drawcompareyears();
+        }
     } else {
         drawdayimage();
     }

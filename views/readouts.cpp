@@ -6,6 +6,7 @@
 #include "household/daytable.h"
 #include "household/daytotals.h"
 #include "household/logsettings.h"
+#include "household/wallclock.h"
 #include "views/palette.h"
 #include "views/views.h"
 #include "views/viewstate.h"
@@ -28,6 +29,36 @@ void printhomesum(int32_t x, int32_t y, uint32_t colour) {
 // The 12-hour clock's part of the day, padded to nine characters, by slotclock12's part.
 constexpr std::array<const char*, 4> clocksuffixes = {" AM      ", " Noon    ", " PM      ",
                                                       " Midnight"};
+// The same for the two passes of the hour the autumn change repeats, in the same width.
+constexpr std::array<const char*, 4> firstpasssuffixes = {" AM 1st  ", " Noon 1st", " PM 1st  ",
+                                                          " Mid. 1st"};
+constexpr std::array<const char*, 4> secondpasssuffixes = {" AM 2nd  ", " Noon 2nd", " PM 2nd  ",
+                                                           " Mid. 2nd"};
+
+// The end of the selected quarter: on the log's standard-time clock, or with a zone set on
+// that date's wall clock ("--:--" when the day's label is no date to read it on).
+void printslottime(uint32_t colour) {
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t part = clockam;
+    if (logsettings.zone == nullptr) {
+        slotclock12(curslot, &hour, &minute, &part);
+        printtext(125, 24, colour, -1, "%2d:%02d", hour, minute);
+        printtext(155, 24, colour, -1, "%s", clocksuffixes[part]);
+        return;
+    }
+    wallclock clock{};
+    if (slotwallclock(logsettings.zone, curday, curslot, &clock) == 0) {
+        printtext(125, 24, colour, -1, "--:--");
+        return;
+    }
+    clock12(clock.minutes, &hour, &minute, &part);
+    printtext(125, 24, colour, -1, "%2d:%02d", hour, minute);
+    const std::array<const char*, 4>& suffixes = clock.pass == passfirst    ? firstpasssuffixes
+                                                 : clock.pass == passsecond ? secondpasssuffixes
+                                                                            : clocksuffixes;
+    printtext(155, 24, colour, -1, "%s", suffixes[part]);
+}
 
 } // namespace
 
@@ -49,12 +80,7 @@ void drawreadouts(int32_t* first, int32_t* last) {
         if (percent != nobest) {
             printtext(128, 16, colour, -1, "%d%% of best", percent);
         }
-        int32_t hour = 0;
-        int32_t minute = 0;
-        int32_t part = clockam;
-        slotclock12(curslot, &hour, &minute, &part);
-        printtext(125, 24, colour, -1, "%2d:%02d", hour, minute);
-        printtext(155, 24, colour, -1, "%s", clocksuffixes[part]);
+        printslottime(colour);
         printtext(128, 32, colour, -1, "%g W", slotwatts(curday, curslot));
     }
 }

@@ -4,8 +4,15 @@
 
 // Hour ticks under both views.
 void drawruler();
+// The day graph's zero line, and the row of the top of a bar for a reading u, rowsperunit rows
+// a unit above it (0.04 at 80 W a grid line).
+constexpr int32_t graphbaseline = 148;
+int32_t graphbartop(double u, double rowsperunit);
 // The selected day's 96 readings as bars against each slot's all-time maximum.
 void drawdaygraph();
+// The same date in the log's other years as outlines over the day graph, with a legend of
+// their years and totals above the graph (views/compareyears.h).
+void drawcompareyears();
 // 74 days as rows of colour cells; keeps the selected day inside the window (moves scrolltop).
 void drawdayimage();
 // Every year of the log side by side (views/history.h), with the selected day's date and energy

@@ -6,6 +6,7 @@ int32_t curday = 0;
 int32_t curslot = 0;
 int32_t viewmode = viewgraph;
 int32_t scrolltop = 0;
+int32_t compareyears = 0;
 int32_t historyfrom = viewgraph;
 int32_t historytop = 0;
 

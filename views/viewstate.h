@@ -9,6 +9,8 @@ extern int32_t viewmode;    // 0 day graph, 1 multi-day image, 2 history
 extern int32_t scrolltop;   // first day of the multi-day image
 extern int32_t historyfrom; // the view the history view returns to
 extern int32_t historytop;  // first row of the year shown when the frame is too short for all
+// 1 while the day graph also outlines the same date in the log's other years (key C).
+extern int32_t compareyears;
 
 constexpr int32_t viewgraph = 0;
 constexpr int32_t viewimage = 1;

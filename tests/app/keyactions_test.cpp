@@ -83,4 +83,40 @@ TEST(KeyActions, EnterTogglesTheViewAndCentresTheImage) {
     }
 }
 
+// [ and ] take the day to the same date a year away (the calendar's year step) in the day graph
+// and the history view, not in the image; C turns the other years' outlines on and off in the
+// day graph only.
+TEST(KeyActions, BracketsStepAYearAndCTogglesTheOtherYears) {
+    using namespace std::chrono;
+    maketable(3 * 365 + 1);
+    labeldates(sys_days{2023y / January / 1}); // to 2025-12-31
+    const int32_t leapday =
+        (sys_days{2024y / February / 29} - sys_days{2023y / January / 1}).count();
+    for (int32_t view : {viewgraph, viewhistory}) {
+        viewmode = view;
+        curday = leapday;
+        applykeyaction(DIKEY_RIGHTBRACKET);
+        EXPECT_STREQ(daylabels[curday], "2025-02-28");
+        applykeyaction(DIKEY_LEFTBRACKET);
+        EXPECT_STREQ(daylabels[curday], "2024-02-28");
+        applykeyaction(DIKEY_LEFTBRACKET);
+        applykeyaction(DIKEY_LEFTBRACKET);
+        EXPECT_STREQ(daylabels[curday], "2025-02-28");
+        EXPECT_EQ(viewmode, view);
+    }
+    viewmode = viewimage;
+    applykeyaction(DIKEY_LEFTBRACKET);
+    EXPECT_STREQ(daylabels[curday], "2025-02-28");
+    viewmode = viewgraph;
+    compareyears = 0;
+    applykeyaction(DIKEY_C);
+    EXPECT_EQ(compareyears, 1);
+    applykeyaction(DIKEY_ENTER);
+    applykeyaction(DIKEY_C); // the image has no outlines to turn off
+    EXPECT_EQ(compareyears, 1);
+    applykeyaction(DIKEY_ENTER);
+    applykeyaction(DIKEY_C);
+    EXPECT_EQ(compareyears, 0);
+}
+
 } // namespace

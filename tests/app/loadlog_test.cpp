@@ -240,6 +240,9 @@ TEST_F(LoadLog, RefusesBadSettingsAndMeterFiles) {
         {"image-span = Auto\n", nullptr, "quorvex.ini", "line 1: image-span: \"Auto\""},
         {"readings = rounded\n", nullptr, "quorvex.ini",
          "line 1: readings: \"rounded\" is not nearest or truncated"},
+        {"readings = nearest\nzone = Europe/Atlantis\n", nullptr, "quorvex.ini",
+         "line 2: zone: \"Europe/Atlantis\" is not a time zone this system knows; name the "
+         "zone the log was imported with (its --tz), such as Europe/Berlin"},
         {"image-span = auto\nimage-span = 900\n", nullptr, "quorvex.ini",
          "line 2: image-span is given more than once"},
         {"show-missing = true\n", nullptr, "quorvex.ini",

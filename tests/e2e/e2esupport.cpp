@@ -1,5 +1,7 @@
 #include "tests/e2e/e2esupport.h"
 
+#include <array>
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -233,4 +235,37 @@ int32_t writefixture(const std::string& path, int32_t days) {
         std::fputs("\r\n", file);
     }
     return std::fclose(file) == 0 ? 1 : 0;
+}
+
+int32_t writeyearsfixture(const std::string& folder) {
+    FILE* file = std::fopen((folder + "/quodata.txt").c_str(), "wb");
+    if (!file) {
+        return 0;
+    }
+    constexpr std::array<int32_t, 12> monthdays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int32_t d = 0;
+    for (int32_t year = 2023; year <= 2025; ++year) {
+        for (int32_t month = 1; month <= 12; ++month) {
+            const int32_t days = monthdays[month - 1] + (month == 2 && year == 2024 ? 1 : 0);
+            for (int32_t day = 1; day <= days; ++day, ++d) {
+                std::fprintf(file, "%04d-%02d-%02d", year, month, day);
+                for (int32_t s = 0; s < 96; ++s) {
+                    const int32_t units = s >= 24 && s < 72 ? (d * 37 + s * 11) % 400 + 50 : 0;
+                    std::fprintf(file, ",%d.%04d", units / 10000, units % 10000);
+                }
+                std::fputs("\r\n", file);
+            }
+        }
+    }
+    if (std::fclose(file) != 0) {
+        return 0;
+    }
+    FILE* settings = std::fopen((folder + "/quorvex.ini").c_str(), "wb");
+    if (!settings) {
+        return 0;
+    }
+    std::fputs("quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n"
+               "readings = nearest\n",
+               settings);
+    return std::fclose(settings) == 0 ? 1 : 0;
 }

@@ -45,3 +45,7 @@ void removefolder(const std::string& folder);
 // Writes the fixture data file: days lines of 96 readings with CR LF ends, including missing
 // ("?") and empty fields, a negative reading and a day without any reading.
 int32_t writefixture(const std::string& path, int32_t days);
+
+// Writes a log of three whole years, 2023-01-01 to 2025-12-31 (29 February 2024 among them),
+// each day's production a little different, with a settings file of the importer's scales.
+int32_t writeyearsfixture(const std::string& folder);

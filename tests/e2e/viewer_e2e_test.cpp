@@ -2,14 +2,16 @@
 // program runs in a folder of its own with a fixture data file, keys are typed with xdotool,
 // and after each key sequence the window's screenshot (ImageMagick's import) must show the
 // picture quorvex-snapshot renders for the same day, quarter hour and view, as the emulated
-// desktop of 32, 16 or 8 bits shows it. Escape must end the program with status 0; without a
-// data file it shows its message box and ends with status 255 after the box's OK; SIGTERM
-// ends it with 0, and a display without a server with 1 at once. The ViewerZoomed tests run on
-// a 1600 x 1200 screen: the window at --zoom 2 and with --compact shows the snapshot's pixels
-// as blocks, and a re-size gives the frame the client size divided by the zoom.
+// desktop of 32, 16 or 8 bits shows it; on a log of three years, Y, [, ] and C as well (the
+// history view, a year's step, the other years' outlines). Escape must end the program with status
+// 0; without a data file it shows its message box and ends with status 255 after the box's OK;
+// SIGTERM ends it with 0, and a display without a server with 1 at once. The ViewerZoomed tests run
+// on a 1600 x 1200 screen: the window at --zoom 2 and with --compact shows the snapshot's pixels as
+// blocks, and a re-size gives the frame the client size divided by the zoom.
 //
 // Usage: e2e_viewertest QUORVEX QUORVEX-SNAPSHOT [gtest options]
-// Screenshots are kept in the working folder as e2e-BITS-STEP.png for a look.
+// Screenshots are kept in the working folder as e2e-BITS-STEP.png (e2e-years-32-STEP.png)
+// for a look.
 #include "tests/e2e/e2esupport.h"
 
 #include <sys/stat.h>
@@ -45,7 +47,8 @@ constexpr int32_t EXITWAITMS = 30000;
 struct viewstate {
     int32_t day;
     int32_t slot;
-    int32_t image; // 0 day graph, 1 multi-day image
+    int32_t image;       // 0 day graph, 1 multi-day image, 2 history
+    int32_t compare = 0; // 1: the other years' outlines on (shown in the day graph)
 };
 
 struct keystep {
@@ -77,6 +80,26 @@ std::vector<keystep> keysteps() {
         {repeatkey("Up", 13), {79, 95, 1}}, // through day 0 to the last day
         {"Down", {0, 95, 1}},
         {"KP_Enter Right", {0, 0, 0}},
+    };
+}
+
+// On the three years' log (1096 days) the viewer starts on day 548, 2024-07-02: [ and ] step a
+// year to the same date in the day graph and the history view, round from 2025 to 2023; C
+// outlines the other years in the day graph, and stays on through the history view.
+constexpr int32_t JULY2023 = 182;
+constexpr int32_t JULY2024 = 548;
+constexpr int32_t JULY2025 = 913;
+std::vector<keystep> yearsteps() {
+    return {
+        {"", {JULY2024, 47, 0}},
+        {"bracketright", {JULY2025, 47, 0}},
+        {"c", {JULY2025, 47, 0, 1}},
+        {"bracketleft bracketleft", {JULY2023, 47, 0, 1}},
+        {"Right bracketleft", {JULY2025, 48, 0, 1}},
+        {"y", {JULY2025, 48, 2, 1}},
+        {"bracketright", {JULY2023, 48, 2, 1}},
+        {"y", {JULY2023, 48, 0, 1}},
+        {"c", {JULY2023, 48, 0}},
     };
 }
 
@@ -174,10 +197,13 @@ void savepng(const e2epicture& picture, const std::string& name) {
 
 int32_t snapshot(const std::string& folder, const viewstate& state, e2epicture* picture) {
     const std::string out = folder + "/expected.png";
-    const std::string command = snapshotpath + " --data " + folder + "/quodata.txt --day " +
-                                std::to_string(state.day) + " --slot " +
-                                std::to_string(state.slot) + " --view " +
-                                (state.image ? "image" : "graph") + " --out " + out;
+    const std::string command =
+        snapshotpath + " --data " + folder + "/quodata.txt --day " + std::to_string(state.day) +
+        " --slot " + std::to_string(state.slot) + " --view " +
+        (state.image == 2   ? "history"
+         : state.image == 1 ? "image"
+                            : "graph") +
+        (state.compare != 0 && state.image == 0 ? " --compare" : "") + " --out " + out;
     if (std::system(command.c_str()) != 0) {
         return 0;
     }
@@ -256,21 +282,26 @@ std::vector<std::string> viewerenvironment(int32_t bits) {
             "QUORVEX_DESKTOP_BITS=" + std::to_string(bits)};
 }
 
-// Starts the viewer with arguments and environment in a fresh folder holding the fixture.
+// Starts the viewer with arguments and environment in a fresh folder holding the fixture (or,
+// with years, the three years' log).
 void startonfixture(viewerrun& run, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment) {
+                    const std::vector<std::string>& environment, bool years = false) {
     run.folder = makefolder("quorvex-e2e-");
     ASSERT_FALSE(run.folder.empty());
-    ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    if (years) {
+        ASSERT_EQ(writeyearsfixture(run.folder), 1);
+    } else {
+        ASSERT_EQ(writefixture(run.folder + "/quodata.txt", FIXTUREDAYS), 1);
+    }
     run.child = startprogram(viewerpath, arguments, run.folder, environment);
     ASSERT_GT(run.child, 0);
 }
 
 // The whole key walk on a desktop of bits bits, then Escape.
-void walkthekeys(int32_t bits) {
+void walkthekeys(int32_t bits, const std::vector<keystep>& steps = keysteps(), bool years = false) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tools/xvfb-run-test";
     viewerrun run;
-    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(bits)));
+    ASSERT_NO_FATAL_FAILURE(startonfixture(run, {}, viewerenvironment(bits), years));
     std::string window = findwindow(TITLE, run.child);
     int32_t status = -1;
     ASSERT_FALSE(window.empty()) << "no window titled " << TITLE << "; the viewer "
@@ -279,12 +310,14 @@ void walkthekeys(int32_t bits) {
                                  << runcommand("xwininfo -root -tree 2>&1") << "viewer said:\n"
                                  << runcommand("cat " + run.folder + "/viewer.log");
 
-    const std::vector<keystep> steps = keysteps();
     for (size_t n = 0; n < steps.size(); ++n) {
         const keystep& step = steps[n];
         SCOPED_TRACE("step " + std::to_string(n) + " [" + step.keys.substr(0, 40) + "] -> day " +
                      std::to_string(step.after.day) + " slot " + std::to_string(step.after.slot) +
-                     (step.after.image ? " image" : " graph"));
+                     (step.after.image == 2 ? " history"
+                      : step.after.image    ? " image"
+                                            : " graph") +
+                     (step.after.compare ? " compare" : ""));
         e2epicture expected;
         ASSERT_EQ(snapshot(run.folder, step.after, &expected), 1) << "no snapshot";
         ASSERT_EQ(expected.width, FRAMEWIDTH);
@@ -312,7 +345,8 @@ void walkthekeys(int32_t bits) {
             }
             wrong = wrongpixels(shot, expected, bits, &first);
         } while (wrong != 0 && std::chrono::steady_clock::now() < end);
-        const std::string name = "e2e-" + std::to_string(bits) + "-" + std::to_string(n);
+        const std::string name = "e2e-" + std::string(years ? "years-" : "") +
+                                 std::to_string(bits) + "-" + std::to_string(n);
         savepng(shot, name + ".png");
         if (wrong != 0) {
             savepng(expected, name + "-expected.png");
@@ -335,6 +369,10 @@ void walkthekeys(int32_t bits) {
 
 TEST(ViewerOnScreen, ThirtyTwoBitDesktopShowsTheSnapshotOfEveryState) {
     walkthekeys(32);
+}
+
+TEST(ViewerOnScreen, YearKeysHistoryAndOtherYearsShowTheirSnapshots) {
+    walkthekeys(32, yearsteps(), true);
 }
 
 TEST(ViewerOnScreen, SixteenBitDesktopShowsTheSnapshotsIn565) {

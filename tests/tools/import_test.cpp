@@ -387,7 +387,7 @@ TEST(Import, RefusesToOverwriteALogWithoutForce) {
     EXPECT_EQ(readlog(folder)[0].fields, dayfields({{0, "1"}, {1, "2"}}));
     EXPECT_EQ(readfile(folder + "/quorvex.ini"),
               "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n"
-              "readings = nearest\nshow-missing = yes\n");
+              "readings = nearest\nshow-missing = yes\nzone = UTC\n");
 }
 
 // The settings file names the meter file by its absolute path; one that does not open is an
@@ -407,7 +407,7 @@ TEST(Import, NamesTheMeterFileInTheSettings) {
     ASSERT_EQ(runimport("--tz UTC --meter " + relative + " --out " + out + " " + csv), 0);
     const std::string settings = "quarter-scale-days = 0\nblanked-days =\ngraph-step = "
                                  "auto\nimage-span = auto\nreadings = nearest\nshow-missing = "
-                                 "yes\nmeter = " +
+                                 "yes\nzone = UTC\nmeter = " +
                                  fs::absolute(meter).lexically_normal().string();
     EXPECT_EQ(readfile(out + "/quorvex.ini"), settings + "\nmeter-max-per-day = 25\n");
     // Small rises, or a file that is no meter file: the viewer's 16 kWh.

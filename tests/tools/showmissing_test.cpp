@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "household/calendar.h"
@@ -233,6 +234,49 @@ TEST_F(ShowMissing, GreyCellsInTheHistory) {
                   label(quartermissing).c_str(), fixturetotal(quartermissing) * 0.0001);
     EXPECT_TRUE(pictureshows(selected, historyleft, historytoprow + calendarrows + 2 + 18, readout))
         << readout;
+}
+
+// The sample's pictures the README shows (docs/, drawn before these settings existed and kept
+// equal to the shipped sample's by the snapshot tests) stay pixel for pixel without the new
+// settings and with them set to no; with show-missing = yes the same states change (the sample
+// has "?" quarters near its middle day), so the comparison sees them.
+TEST_F(ShowMissing, StoredSamplePicturesStayWithoutTheNewSettings) {
+    const std::string sample = std::filesystem::path(SAMPLE_DATA).parent_path().string();
+    const std::string shipped = readfile(sample + "/quorvex.ini");
+    ASSERT_EQ(shipped.find("show-missing"), std::string::npos);
+    ASSERT_EQ(shipped.find("day-vs-best"), std::string::npos);
+    struct variant {
+        const char* name;
+        const char* added;
+        bool same;
+    };
+    const variant variants[] = {
+        {"shipped", "", true},
+        {"no", "show-missing = no\nday-vs-best = no\n", true},
+        {"yes", "show-missing = yes\n", false},
+    };
+    for (const variant& v : variants) {
+        const std::string folder = freshfolder(std::string("stored") + v.name);
+        for (const char* file : {"quodata.txt", "meter.csv"}) {
+            std::filesystem::copy_file(sample + "/" + file, folder + "/" + file);
+        }
+        writefile(folder + "/quorvex.ini", shipped + "\n" + v.added);
+        for (const char* view : {"graph", "image"}) {
+            const std::string stored = std::string(DOCS_DIR) + "/" +
+                                       (std::string(view) == "graph" ? "day-graph" : "image") +
+                                       ".png";
+            image expected;
+            ASSERT_TRUE(readpng(stored, &expected)) << stored;
+            const std::string out = folder + "/" + view + ".png";
+            ASSERT_EQ(runsnapshot("--data " + folder + " --view " + view + " --out " + out), 0);
+            image drawn;
+            ASSERT_TRUE(readpng(out, &drawn));
+            EXPECT_EQ(drawn.width == expected.width && drawn.height == expected.height &&
+                          drawn.pixels == expected.pixels,
+                      v.same)
+                << v.name << " " << view << " against " << stored;
+        }
+    }
 }
 
 // In the day graph each missing quarter has a grey tick under the axis, and the readout counts

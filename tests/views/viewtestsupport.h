@@ -1,16 +1,20 @@
 // Day tables built in memory and text probes for the viewer's tests.
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "draw/printtext.h"
+#include "household/calendar.h"
 #include "household/daytable.h"
 #include "tests/support/testframe.h"
 #include "views/viewstate.h"
 
-// A table of days with all readings 0 and labels "dN"; the maxima recomputed by finishtable.
+// A table of days with all readings 0 and labels "dN", none on the calendar; the maxima
+// recomputed by finishtable.
 inline void maketable(int32_t days) {
+    freecalendar();
     std::free(daylabels);
     std::free(readings);
     daycount = days;
@@ -26,6 +30,20 @@ inline void maketable(int32_t days) {
     viewmode = viewgraph;
     scrolltop = 0;
     ++tableversion;
+    compareyears = 0;
+}
+
+// Labels the table's days with consecutive dates YYYY-MM-DD from first on and places them on
+// the calendar (build it again after changing readings, for the year-to-date sums).
+inline void labeldates(std::chrono::sys_days first) {
+    for (int32_t d = 0; d < daycount; ++d) {
+        const std::chrono::year_month_day date{first + std::chrono::days{d}};
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        std::snprintf(daylabels[d], labelsize, "%.11s", text);
+    }
+    buildcalendar();
 }
 
 inline void setreading(int32_t day, int32_t slot, float v) {

@@ -19,10 +19,7 @@ int64_t standardoffset(zonecache* cache, int64_t utc) {
 
 int64_t quarterutc(zonecache* cache, int32_t days, int32_t slot) {
     const int64_t local = static_cast<int64_t>(days) * DAYSECONDS + slot * 900;
-    // The standard offset at the instant itself, which the first guess finds but for an hour
-    // next to a change of the zone's standard time.
-    const int64_t guess = local - standardoffset(cache, local);
-    return local - standardoffset(cache, guess);
+    return standardtoutc(cache->zone, &cache->standard, local);
 }
 
 int64_t walloffset(const zonecache* cache, int64_t utc) {

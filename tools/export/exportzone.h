@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/common/standardtime.h"
+#include "household/standardtime.h"
 
 namespace date {
 class time_zone;

@@ -40,10 +40,11 @@ std::string logtext(const slottable& table, int64_t first, int64_t last) {
     return out;
 }
 
-std::string initext(const std::string& meter, double metermax) {
+std::string initext(const std::string& meter, double metermax, const std::string& zone) {
     std::string out =
         "quarter-scale-days = 0\nblanked-days =\ngraph-step = auto\nimage-span = auto\n"
-        "readings = nearest\nshow-missing = yes\n";
+        "readings = nearest\nshow-missing = yes\nzone = " +
+        zone + "\n";
     if (!meter.empty()) {
         std::array<char, 32> kwh{};
         std::to_chars(kwh.data(), kwh.data() + kwh.size() - 1, metermax);

@@ -14,5 +14,6 @@ std::string logtext(const slottable& table, int64_t first, int64_t last);
 std::string energytext(double kwh);
 
 // The settings beside the log, with the scales fitted to the data; meter is an absolute path,
-// or empty for none, and metermax its meter-max-per-day.
-std::string initext(const std::string& meter, double metermax);
+// or empty for none, and metermax its meter-max-per-day; zone the zone whose standard time
+// the days are, for the viewer's wall-clock readout.
+std::string initext(const std::string& meter, double metermax, const std::string& zone);

@@ -690,7 +690,7 @@ int32_t refuse(const commandline& c, const outcome& result) {
 }
 
 int32_t writeresult(const commandline& c, const outcome& result, const std::string& meterpath,
-                    double metermax) {
+                    double metermax, const std::string& zone) {
     const int64_t days = result.last - result.first + 1;
     if (c.dryrun) {
         std::printf("quorvex-import: %" PRId64 " days read; nothing written (--dry-run)\n", days);
@@ -702,7 +702,7 @@ int32_t writeresult(const commandline& c, const outcome& result, const std::stri
         return fail(EXITDATA, "cannot make the folder " + c.out + ": " + error.message());
     }
     const int32_t status = writefiles(c.out, logtext(result.run->total, result.first, result.last),
-                                      initext(meterpath, metermax));
+                                      initext(meterpath, metermax, zone));
     if (status == 0) {
         const std::string log = (std::filesystem::path(c.out) / LOGNAME).string();
         std::printf("quorvex-import: %" PRId64 " days written to %s\n", days, log.c_str());
@@ -761,7 +761,11 @@ int32_t runimport(int argc, char** argv) {
     if (!result.refusal.empty() && (run.stopped != 0 || !result.any || !c.keepgoing)) {
         return refuse(c, result);
     }
-    return writeresult(c, result, meterpath, metermax);
+    // The zone the days are standard time of: --tz as given, else the system's.
+    const std::string zone = !c.tz.empty()              ? c.tz
+                             : settings.zone != nullptr ? settings.zone->name()
+                                                        : "UTC";
+    return writeresult(c, result, meterpath, metermax, zone);
 }
 
 } // namespace

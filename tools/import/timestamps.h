@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/common/standardtime.h"
+#include "household/standardtime.h"
 #include "tools/import/importsettings.h"
 
 // A timestamp as written: seconds of the local (or, with an offset, the stated) clock since

@@ -26,6 +26,7 @@ struct options {
     long day = -1; // -1: the start-up day
     long slot = -1;
     std::string view = "graph";
+    bool compare = false;
 };
 
 void addoptions(CLI::App& app, options* o) {
@@ -40,6 +41,8 @@ void addoptions(CLI::App& app, options* o) {
                    "the day graph (default), the multi-day image or every year's history")
         ->type_name("graph|image|history")
         ->check(CLI::IsMember({"graph", "image", "history"}).description(""));
+    app.add_flag("--compare", o->compare,
+                 "outline the same date in the log's other years, as key C does in the day graph");
     app.add_option("--out", o->out, "the PNG to write (default out.png)")->type_name("FILE");
     app.set_version_flag("--version", version);
 }
@@ -80,6 +83,7 @@ int32_t snapshot(const options& o) {
         historytop = 0;
         switchhistory(); // as Y does from the day graph
     }
+    compareyears = o.compare ? 1 : 0;
 
     constexpr int32_t width = 640;
     constexpr int32_t height = 480;
@@ -103,6 +107,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // --help and --version end here with 0; a bad argument with a message and 2.
         return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (o.compare && o.view != "graph") {
+        std::fprintf(stderr,
+                     "quorvex-snapshot: --compare draws on the day graph; leave out "
+                     "--view %s\n",
+                     o.view.c_str());
+        return 2;
     }
     return snapshot(o);
 }

@@ -1,4 +1,4 @@
-#include "tools/common/standardtime.h"
+#include "household/standardtime.h"
 
 #include <date/tz.h>
 
@@ -30,4 +30,11 @@ int64_t zonestandardoffset(const date::time_zone* zone, standardspan* span, int6
         }
     }
     return span->offset;
+}
+
+int64_t standardtoutc(const date::time_zone* zone, standardspan* span, int64_t local) {
+    // The standard offset at the instant itself, which the first guess finds but for an hour
+    // next to a change of the zone's standard time.
+    const int64_t guess = local - zonestandardoffset(zone, span, local);
+    return local - zonestandardoffset(zone, span, guess);
 }
