@@ -99,6 +99,40 @@ void droprow(csvfeed* feed) {
     }
 }
 
+// A whole line at a record's start, without a quote, with a delimiter that is not a space: its
+// fields are what libcsv would give (the spaces around each dropped), found without libcsv's
+// call per byte.
+bool plainline(const csvfeed* feed, const uint8_t* data, size_t size, bool ended) {
+    return ended && feed->rowbytes == 0 && feed->delimiter != ' ' &&
+           std::memchr(data, '"', size) == nullptr;
+}
+
+// Splits such a line (its line end last) into fields and ends the record.
+void splitline(csvfeed* feed, const uint8_t* data, size_t size) {
+    const uint8_t delimiter = static_cast<uint8_t>(feed->delimiter);
+    const size_t length = size - 1;
+    size_t at = 0;
+    while (true) {
+        while (at < length && data[at] == ' ') {
+            ++at;
+        }
+        const void* next = std::memchr(data + at, delimiter, length - at);
+        const size_t end = next != nullptr
+                               ? static_cast<size_t>(static_cast<const uint8_t*>(next) - data)
+                               : length;
+        size_t last = end;
+        while (last > at && data[last - 1] == ' ') {
+            --last;
+        }
+        onfield(const_cast<uint8_t*>(data + at), last - at, feed);
+        if (next == nullptr) {
+            break;
+        }
+        at = end + 1;
+    }
+    onrecordend(data[length], feed);
+}
+
 int32_t parse(csvfeed* feed, const uint8_t* data, size_t size) {
     // Line by line, so that every record knows its line and one too long is caught before
     // libcsv holds it.
@@ -115,6 +149,10 @@ int32_t parse(csvfeed* feed, const uint8_t* data, size_t size) {
             if (!between && feed->rowbytes + chunk > CSVMAXROW) {
                 droprow(feed);
                 feed->skipping = ended ? 0 : 1;
+            } else if (between && feed->delimiter != ' ') {
+                // Spaces and line ends between records: libcsv would pass over them.
+            } else if (plainline(feed, data, chunk, ended)) {
+                splitline(feed, data, chunk);
             } else {
                 feed->rowbytes += between ? 0 : chunk;
                 if (csv_parse(&feed->parser, data, chunk, onfield, onrecordend, feed) != chunk) {

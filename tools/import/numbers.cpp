@@ -9,6 +9,13 @@
 namespace {
 
 constexpr size_t NUMBERLENGTH = 64;
+constexpr std::array<std::string_view, 9> MISSINGWORDS{
+    "", "?", "unknown", "unavailable", "null", "nan", "--", "-", "n/a"};
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> POWERS = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr size_t MOSTDIGITS = 15; // below 2^53: exact as a double
 
 bool sameword(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) {
@@ -66,6 +73,39 @@ bool groupedthousands(std::string_view text, char decimal, std::array<char, NUMB
     return true;
 }
 
+// A plain decimal ([sign] digits [. digits]) of at most 15 digits, as strtod reads it: the
+// digits are exact as an integer, and so is a power of ten up to 1e22, so their one division
+// rounds as strtod does. False for any other text, which strtod then reads.
+bool plaindecimal(const char* text, size_t length, double* value) {
+    size_t at = 0;
+    const bool negative = length > 0 && text[0] == '-';
+    if (length > 0 && (text[0] == '-' || text[0] == '+')) {
+        ++at;
+    }
+    uint64_t digits = 0;
+    size_t count = 0;
+    size_t fraction = 0;
+    bool point = false;
+    for (; at < length; ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            ++count;
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point && count > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > MOSTDIGITS) {
+        return false;
+    }
+    const double magnitude = static_cast<double>(digits) / POWERS[fraction];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadelimited,
@@ -76,10 +116,9 @@ int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadel
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
     }
-    constexpr std::array<std::string_view, 9> missing{"",    "?",  "unknown", "unavailable", "null",
-                                                      "nan", "--", "-",       "n/a"};
-    for (std::string_view word : missing) {
-        if (sameword(text, word)) {
+    const bool digitfirst = !text.empty() && text.front() >= '0' && text.front() <= '9';
+    for (size_t w = 0; !digitfirst && w < MISSINGWORDS.size(); ++w) { // none starts with a digit
+        if (sameword(text, MISSINGWORDS[w])) {
             return VALUE_MISSING;
         }
     }
@@ -113,6 +152,14 @@ int32_t parsevalue(std::string_view text, int32_t decimalcomma, int32_t commadel
         if ((comma && points != 0) || (!comma && commas != 0)) {
             return VALUE_UNREADABLE;
         }
+    }
+    double plain = 0.0;
+    if (plaindecimal(number.data(), length, &plain)) {
+        if (std::fabs(plain) > VALUELIMIT) {
+            return VALUE_TOOLARGE;
+        }
+        *value = plain;
+        return VALUE_OK;
     }
     char* end = nullptr;
     errno = 0;

@@ -234,16 +234,21 @@ void longrow(importfile* file, const std::string* fields, int32_t count, int64_t
     int64_t time = 0;
     int32_t ambiguous = 0;
     int32_t later = 0;
+    int32_t placed = -1; // not placed yet
     file->run->report.wallclock += written.hasoffset == 0 ? 1 : 0;
     if (written.hasoffset == 0 && file->inzone.zone != nullptr) {
         // The first row of a wall time the autumn change repeats is its first pass, the second
-        // its second, in whatever order the rows come.
-        if (stamptoutc(&file->inzone, written, 0, &time, &ambiguous) == TIME_OK && ambiguous != 0) {
+        // its second, in whatever order the rows come. Any other wall time is placed now.
+        placed = stamptoutc(&file->inzone, written, 0, &time, &ambiguous);
+        if (placed == TIME_OK && ambiguous != 0) {
             const int64_t key = written.local * 32 + series;
             later = file->repeatedwall[key]++ % 2;
+            placed = -1;
         }
     }
-    const int32_t placed = stamptoutc(&file->inzone, written, later, &time, &ambiguous);
+    if (placed < 0) {
+        placed = stamptoutc(&file->inzone, written, later, &time, &ambiguous);
+    }
     if (placed == TIME_NONEXISTENT) {
         time = springinstant(file, written);
     } else if (placed != TIME_OK) {

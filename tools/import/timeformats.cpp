@@ -299,7 +299,7 @@ bool timeofday(std::string_view text, int64_t* seconds) {
 }
 
 int32_t parsetimeform(int32_t form, std::string_view text, stamp* out) {
-    text = trimmed(text);
+    text = blanktrimmed(text);
     if (form == TIMEFORM_ISO) {
         if (text.size() == 10) {
             stamp result;
@@ -376,11 +376,12 @@ int32_t detecttime(timedetect* detect, std::string_view text, int32_t want, stam
     for (int64_t fails : detect->fails) {
         fewest = fails < fewest ? fails : fewest;
     }
+    // A form that failed on many more rows than another is out of the running: it counts as
+    // failing from then on, untried.
+    const int64_t mostfails = DROPFAILS + fewest + detect->rows / 50;
     for (int32_t form = 0; form < TIMEFORMS; ++form) {
         int64_t& fails = detect->fails[static_cast<size_t>(form)];
-        // A form that failed on many more rows than another is out of the running: it counts
-        // as failing from then on, untried.
-        const bool tried = fails <= DROPFAILS + fewest + detect->rows / 50 || form == want;
+        const bool tried = fails <= mostfails || form == want;
         const int32_t read = tried ? parsetimeform(form, text, &time) : TIME_UNREADABLE;
         detect->lastread |= read == TIME_OK ? 1 : 0;
         if (read != TIME_OK) {

@@ -108,7 +108,7 @@ bool secondsreadable(const std::string& format, std::istringstream& in) {
 } // namespace
 
 int32_t parseisotime(std::string_view text, stamp* out) {
-    text = trimmed(text);
+    text = blanktrimmed(text);
     int32_t y = 0;
     int32_t m = 0;
     int32_t d = 0;

@@ -29,6 +29,20 @@ constexpr int32_t TIME_OK = 0;
 constexpr int32_t TIME_UNREADABLE = 1;
 constexpr int32_t TIME_NONEXISTENT = 2; // skipped over by a daylight-saving change
 
+// The text without the blanks (spaces, tabs) at its ends, as trimmed() gives it, by a direct look
+// at each end: the time readers do this on every row.
+inline std::string_view blanktrimmed(std::string_view text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) {
+        ++first;
+    }
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
 // ISO 8601: YYYY-MM-DD, 'T' or a space, HH:MM[:SS[.fraction]], then Z or +HH[:MM] or
 // -HH[:MM] optionally. 24:00 is midnight at the end of the day. A dotted clock (HH.MM[.SS])
 // reads as well.
