@@ -14,6 +14,9 @@ extern char (*daylabels)[labelsize]; // daycount labels
 extern float* readings;              // daycount x 96; reading s of day d at d * 96 + s
 extern std::array<int32_t, slotsperday> slotmax;
 extern int32_t overallmax;
+// Changes whenever the loader puts in a table (or empties it): what a view makes from the table
+// and keeps is kept for one version. Tests that arrange a table by hand change it too.
+extern uint32_t tableversion;
 
 struct loadproblem;
 

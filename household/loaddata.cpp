@@ -18,6 +18,7 @@ char (*daylabels)[labelsize] = nullptr;
 float* readings = nullptr;
 std::array<int32_t, slotsperday> slotmax{};
 int32_t overallmax = 0;
+uint32_t tableversion = 0;
 const char* datapath = "quodata.txt";
 
 namespace {
@@ -526,6 +527,7 @@ int32_t loaddatablocks(const char* path, size_t blocksize, loadproblem* problem)
         daylabels = nullptr;
         readings = nullptr;
         daycount = 0;
+        ++tableversion;
         setproblem(problem, t.failure == 1 ? "malloc failed (1)" : "malloc failed (2)");
     }
     if (result != 0) {
@@ -548,6 +550,7 @@ int32_t loaddatablocks(const char* path, size_t blocksize, loadproblem* problem)
     daycount = static_cast<int32_t>(t.rows);
     slotmax = t.slotmax;
     overallmax = t.overallmax;
+    ++tableversion;
     loadreport = s.report;
     return daycount >> 1;
 }

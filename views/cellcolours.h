@@ -21,3 +21,9 @@ int32_t cellmissing(int32_t day, int32_t slot);
 // show-missing, a cell holding a missing quarter is missinggrey, and a cell of entry -1 before
 // it shows entry 0 rather than the grey.
 void daycellcolours(int32_t day, int32_t group, cellrow* colours);
+
+// The same colours, kept from one frame to the next: each day's are made once for the table
+// loaded (tableversion, household/daytable.h), its peak, the image-span and show-missing
+// settings and the group, which are all the colours depend on (a new dependency belongs in the
+// key). The 96 / group colours stay valid until the next call.
+const uint32_t* keptcellcolours(int32_t day, int32_t group);

@@ -19,8 +19,7 @@ using imagerow = std::array<uint32_t, imagecolumns>;
 
 // One pixel row of a day's cells, x 32 to 320: each cell 3 pixels wide and the last one 4.
 void bandrow(int32_t day, imagerow* row) {
-    cellrow colours{};
-    daycellcolours(day, 1, &colours);
+    const uint32_t* colours = keptcellcolours(day, 1);
     for (int32_t s = 0; s < slotsperday; ++s) {
         uint32_t* at = row->data() + 3 * s;
         at[0] = colours[s];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "draw/drawtarget.h"
 #include "draw/fillrect.h"
@@ -36,18 +37,20 @@ void keeprowinside(int32_t row, int32_t rows) {
     historytop = std::clamp(historytop, 0, calendarrows - rows);
 }
 
-// One day as a row of cells, a rectangle per run of one colour.
+// One day as a row of cells, one pixel each, clipped to the frame.
 void drawdayrow(int32_t day, int32_t x, int32_t y, const historylayout& layout) {
-    cellrow colours{};
-    daycellcolours(day, layout.group, &colours);
-    int32_t start = 0;
-    for (int32_t c = 0; c < layout.width; ++c) {
-        if (c != layout.width - 1 && colours[c] == colours[c + 1]) {
-            continue;
-        }
-        fillrect(x + start, y, x + c, y, colours[c]);
-        start = c + 1;
+    if (y < 0 || y >= frameheight) {
+        return;
     }
+    const uint32_t* colours = keptcellcolours(day, layout.group);
+    const int32_t first = std::max(0, -x);
+    const int32_t end = std::min(layout.width, framewidth - x);
+    if (first >= end) {
+        return;
+    }
+    uint8_t* row = framebase + static_cast<int64_t>(y) * framepitch;
+    std::memcpy(row + 4 * static_cast<int64_t>(x + first), colours + first,
+                static_cast<size_t>(end - first) * 4);
 }
 
 // The selected day: white over its dark hours across its block and into the gaps beside it, as

@@ -29,6 +29,7 @@ inline void maketable(int32_t days) {
     curslot = 47;
     viewmode = viewgraph;
     scrolltop = 0;
+    ++tableversion;
     compareyears = 0;
 }
 
@@ -54,9 +55,11 @@ inline void makedatedtable(int32_t days, int32_t y, unsigned m, unsigned d) {
 
 inline void setreading(int32_t day, int32_t slot, float v) {
     readings[static_cast<size_t>(day) * slotsperday + slot] = v;
+    ++tableversion;
 }
 
 inline void finishtable() {
+    ++tableversion;
     slotmax.fill(0);
     overallmax = 0;
     for (int32_t d = 0; d < daycount; ++d) {
